@@ -1,0 +1,39 @@
+#include "app/startuptrace.h"
+
+#include "app/frm_sintonia.h"
+#include "platform/webpane.h"
+#include "service/mirrors.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <ctime>
+
+namespace StartupTrace {
+
+namespace {
+void print(const char *what)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "sintonia-trace %s %.3f\n", what, now.tv_sec * 1000.0 + now.tv_nsec / 1e6);
+    std::fflush(stderr);
+}
+} // namespace
+
+void attach(TFrm_Sintonia &window)
+{
+    if (qEnvironmentVariableIsEmpty("SINTONIA_STARTUP_TRACE"))
+        return;
+    QObject::connect(&window, &TFrm_Sintonia::firstShown, &window, [] { print("window-shown"); });
+    WebPane *home = window.pane(QStringLiteral("WB_Principale"));
+    if (!home)
+        return;
+    QObject::connect(home, &WebPane::progressChange, &window, [&window](int progress, int progressMax) {
+        if (progress >= progressMax
+            && window.mirrors().AccessTitle().compare(QLatin1String("accessoOK"), Qt::CaseInsensitive) == 0)
+            print("access-complete");
+    });
+}
+
+} // namespace StartupTrace
