@@ -1,10 +1,13 @@
 #include "settings/frm_gestioneopzioni.h"
 
+#include "platform/screencentre.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -12,6 +15,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -19,7 +23,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -31,6 +35,17 @@ QWidget *page(QTabWidget *pages, const QString &name, const QString &caption)
     return p;
 }
 
+// The names of the "Cambia" and "Cancella" buttons of row n.
+QString changeButtonName(int n)
+{
+    return QStringLiteral("BitBtn%1").arg(n <= 5 ? 2 + n : 15 + 2 * (n - 6));
+}
+
+QString clearButtonName(int n)
+{
+    return QStringLiteral("BitBtn%1").arg(n <= 5 ? 7 + n : 16 + 2 * (n - 6));
+}
+
 } // namespace
 
 TFrm_GestioneOpzioni::TFrm_GestioneOpzioni(QWidget *parent)
@@ -38,56 +53,140 @@ TFrm_GestioneOpzioni::TFrm_GestioneOpzioni(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_GestioneOpzioni"));
     setWindowTitle(QStringLiteral("Opzioni Sintonia"));
+    setAccessibleName(windowTitle());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
 
     auto *layout = new QGridLayout(this);
-    auto *pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(pages, 0, 0, 1, 2);
-    layout->addWidget(button(this, QStringLiteral("BitBtn1"), QStringLiteral("Esci senza salvare")), 1, 0);
-    layout->addWidget(button(this, QStringLiteral("BitBtn2"), QStringLiteral("Salva ed esci")), 1, 1);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setAccessibleName(QStringLiteral("Opzioni"));
+    layout->addWidget(m_pages, 0, 0, 1, 2);
+    QPushButton *leave = button(this, QStringLiteral("BitBtn1"), QStringLiteral("Esci senza salvare"));
+    QPushButton *save = button(this, QStringLiteral("BitBtn2"), QStringLiteral("Salva ed esci"));
+    save->setDefault(true);
+    connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(leave, 1, 0);
+    layout->addWidget(save, 1, 1);
 
-    // Start-up options.
-    QWidget *start = page(pages, QStringLiteral("TabSheet1"), QStringLiteral("Opzioni di avvio"));
-    auto *startGrid = new QGridLayout(start);
-    const struct { const char *check; const char *label; const char *text; } switches[] = {
-        {"Chk_AvvioAutomatico", "Lbl_AvvioAutomatico", "Esecuzione automatica \"avvia in automatico il software Sintonia\""},
-        {"Chk_EsecuzioneRadio", "Lbl_EsecuzioneRadio", "Esegui la mia radio preferita in automatico"},
-        {"Chk_Google", "Lbl_Google", "Visualizza Googlesearch all'avvio"},
-        {"Chk_Msn", "Lbl_Msn", "Attiva plug-in per la musica di MSN Messenger"},
+    buildStartPage(page(m_pages, QStringLiteral("TabSheet1"), QStringLiteral("Opzioni di avvio")));
+    buildPersonalPage(page(m_pages, QStringLiteral("TabSheet2"), QStringLiteral("Radio personali")));
+    buildTimetablePage(page(m_pages, QStringLiteral("TabSheet3"), QStringLiteral("Radio in PlayList")));
+    refreshAccessibleNames();
+}
+
+void TFrm_GestioneOpzioni::buildStartPage(QWidget *start)
+{
+    auto *grid = new QGridLayout(start);
+    const struct { const char *check; const char *label; const char *text; bool ticked; } switches[] = {
+        {"Chk_AvvioAutomatico", "Lbl_AvvioAutomatico", "Esecuzione automatica \"avvia in automatico il software Sintonia\"", false},
+        {"Chk_EsecuzioneRadio", "Lbl_EsecuzioneRadio", "Esegui la mia radio preferita in automatico", false},
+        {"Chk_Google", "Lbl_Google", "Visualizza GoogleSearch all'avvio", true},
+        {"Chk_Msn", "Lbl_Msn", "Attiva plug-in per la musica di MSN Messenger", true},
     };
     int row = 0;
     for (const auto &s : switches) {
         auto *check = new QCheckBox(start);
         check->setObjectName(QLatin1String(s.check));
+        check->setChecked(s.ticked);
         QLabel *text = label(start, QLatin1String(s.label), QString::fromUtf8(s.text));
+        text->setWordWrap(true);
         text->setBuddy(check);
-        check->setAccessibleName(text->text());
-        startGrid->addWidget(check, row, 0);
-        startGrid->addWidget(text, row, 1);
+        grid->addWidget(check, row, 0, Qt::AlignTop);
+        grid->addWidget(text, row, 1);
         ++row;
+        if (QLatin1String(s.check) == QLatin1String("Chk_EsecuzioneRadio")) {
+            // The start-up station: chosen with SpeedButton1, named in Lbl_NomeRadio.
+            m_speedButton = button(start, QStringLiteral("SpeedButton1"), QStringLiteral("Seleziona"));
+            m_speedButton->hide();
+            connect(m_speedButton, &QPushButton::clicked, this, &TFrm_GestioneOpzioni::SpeedButton1Click);
+            m_nomeRadio = label(start, QStringLiteral("Lbl_NomeRadio"), QString());
+            m_nomeRadio->setAccessibleName(QStringLiteral("Radio all'avvio"));
+            m_nomeRadio->hide();
+            grid->addWidget(m_speedButton, row, 0);
+            grid->addWidget(m_nomeRadio, row, 1);
+            ++row;
+            connect(check, &QCheckBox::toggled, this, &TFrm_GestioneOpzioni::Chk_EsecuzioneRadioClick);
+        }
     }
-    startGrid->addWidget(label(start, QStringLiteral("Lbl_NomeRadio"), QString()), row, 1);
-    startGrid->addWidget(button(start, QStringLiteral("SpeedButton1"), QStringLiteral("Cambia")), row, 0);
+    grid->setRowStretch(row, 1);
+}
 
-    // Personal stations: "Cambia" and "Cancella" for the slots shown on the page.
-    QWidget *personal = page(pages, QStringLiteral("TabSheet2"), QStringLiteral("Radio Personali"));
-    auto *personalGrid = new QGridLayout(personal);
-    for (int n = 0; n < 5; ++n) {
-        personalGrid->addWidget(button(personal, QStringLiteral("BitBtn%1").arg(3 + n), QStringLiteral("Cambia")), n, 0);
-        personalGrid->addWidget(button(personal, QStringLiteral("BitBtn%1").arg(8 + n), QStringLiteral("Cancella")), n, 1);
+void TFrm_GestioneOpzioni::buildPersonalPage(QWidget *personal)
+{
+    auto *grid = new QGridLayout(personal);
+    grid->setVerticalSpacing(0);
+    grid->setContentsMargins(4, 4, 4, 4);
+    for (int n = 1; n <= PersonalRows; ++n) {
+        QPushButton *clear = button(personal, clearButtonName(n), QStringLiteral("Cancella"));
+        QPushButton *change = button(personal, changeButtonName(n), QStringLiteral("Cambia"));
+        for (QPushButton *b : {clear, change}) {
+            b->setProperty("tag", n);
+            b->setFixedHeight(21);
+        }
+        clear->setAccessibleDescription(QStringLiteral("Radio %1").arg(n));
+        change->setAccessibleDescription(clear->accessibleDescription());
+        connect(clear, &QPushButton::clicked, this, [this, n] { emit clearClicked(n); });
+        connect(change, &QPushButton::clicked, this, [this, n] { emit changeClicked(n); });
+        QLabel *caption = label(personal, QStringLiteral("Lbl_R_%1").arg(n), QStringLiteral("Radio %1:").arg(n));
+        QLabel *name = label(personal, QStringLiteral("Lbl_Radio%1").arg(n), QString());
+        name->setAccessibleName(caption->text());
+        grid->addWidget(clear, n - 1, 0);
+        grid->addWidget(change, n - 1, 1);
+        grid->addWidget(caption, n - 1, 2);
+        grid->addWidget(name, n - 1, 3);
     }
+    grid->setColumnStretch(3, 1);
+}
 
-    // Timetable.
-    QWidget *timetable = page(pages, QStringLiteral("TabSheet3"), QStringLiteral("Radio in Playlist"));
-    auto *timetableGrid = new QGridLayout(timetable);
+void TFrm_GestioneOpzioni::buildTimetablePage(QWidget *timetable)
+{
+    auto *grid = new QGridLayout(timetable);
     auto *timerSwitch = new QCheckBox(timetable);
     timerSwitch->setObjectName(QStringLiteral("Chk_Emittenti"));
     QLabel *timerLabel = label(timetable, QStringLiteral("Lbl_Emittenti"), QStringLiteral("Attiva timer"));
     timerLabel->setBuddy(timerSwitch);
-    timerSwitch->setAccessibleName(timerLabel->text());
-    timetableGrid->addWidget(timerSwitch, 0, 0);
-    timetableGrid->addWidget(timerLabel, 0, 1);
-    timetableGrid->addWidget(button(timetable, QStringLiteral("BitBtn13"), QStringLiteral("Cancella emittente")), 1, 0);
-    timetableGrid->addWidget(button(timetable, QStringLiteral("BitBtn14"), QStringLiteral("Aggiungi emittente")), 1, 1);
+    grid->addWidget(timerSwitch, 0, 0);
+    grid->addWidget(timerLabel, 0, 1);
+    grid->addWidget(button(timetable, QStringLiteral("BitBtn13"), QStringLiteral("Cancella emittente")), 1, 0);
+    grid->addWidget(button(timetable, QStringLiteral("BitBtn14"), QStringLiteral("Aggiungi emittente")), 1, 1);
+    grid->setRowStretch(2, 1);
+}
+
+QCheckBox *TFrm_GestioneOpzioni::check(const char *name) const
+{
+    return findChild<QCheckBox *>(QLatin1String(name));
+}
+
+QLabel *TFrm_GestioneOpzioni::stationLabel(int slot) const
+{
+    return findChild<QLabel *>(QStringLiteral("Lbl_Radio%1").arg(slot));
+}
+
+void TFrm_GestioneOpzioni::refreshAccessibleNames()
+{
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (QLabel *l : labels) {
+        if (auto *box = qobject_cast<QCheckBox *>(l->buddy()))
+            box->setAccessibleName(l->text());
+    }
+}
+
+void TFrm_GestioneOpzioni::Chk_EsecuzioneRadioClick()
+{
+    const bool ticked = check("Chk_EsecuzioneRadio")->isChecked();
+    m_speedButton->setVisible(ticked);
+    m_nomeRadio->setVisible(ticked);
+}
+
+void TFrm_GestioneOpzioni::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
 }
