@@ -1,0 +1,10 @@
+#include "platform/plaintooltip.h"
+
+#include <QTextDocument>
+
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
