@@ -9,6 +9,9 @@
 
 namespace {
 
+// The category rows lie this many pixels apart.
+constexpr int RowPitch = 20;
+
 // Rows top to bottom: the label and the category id; rows 8 and 9 cross their ids.
 constexpr struct { const char *label; int id; } CategoryRows[] = {
     {"Top News", 1},        {"News in English", 2},     {"News dall'Italia", 3}, {"News dal Mondo", 4},
@@ -34,8 +37,11 @@ TFrm_GestioneNews::TFrm_GestioneNews(QWidget *parent)
     white.setColor(QPalette::Text, Qt::black);
     setPalette(white);
 
+    // The category rows are 20 pixels apart: each label is a row's height, nothing else
+    // shares their rows, and an empty last row takes what is left below them.
     auto *grid = new QGridLayout(this);
-    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setVerticalSpacing(0);
     auto *heading = new QLabel(QStringLiteral("News disponibili"), this);
     heading->setObjectName(QStringLiteral("Label1"));
     QFont bold = heading->font();
@@ -55,6 +61,7 @@ TFrm_GestioneNews::TFrm_GestioneNews(QWidget *parent)
         auto *label = new QLabel(text, this);
         label->setObjectName(QStringLiteral("Lbl_News%1").arg(row));
         label->setBuddy(button);
+        label->setFixedHeight(RowPitch);
         connect(button, &QPushButton::clicked, this, [this, id = c.id] { emit categoryClicked(id); });
         grid->addWidget(button, row, 0);
         grid->addWidget(label, row, 1);
@@ -75,11 +82,15 @@ TFrm_GestioneNews::TFrm_GestioneNews(QWidget *parent)
     close->setObjectName(QStringLiteral("SpeedButton16"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &TFrm_GestioneNews::SpeedButton16Click);
-    grid->addWidget(duration, 1, 2, 2, 2);
-    grid->addWidget(secondsLabel, 3, 2);
-    grid->addWidget(m_edit, 3, 3);
-    grid->addWidget(close, 15, 3);
+    auto *time = new QGridLayout;
+    time->addWidget(duration, 0, 0, 1, 2);
+    time->addWidget(secondsLabel, 1, 0);
+    time->addWidget(m_edit, 1, 1);
+    time->setRowStretch(2, 1);
+    time->addWidget(close, 3, 1);
+    grid->addLayout(time, 1, 2, Categories, 1);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(Categories + 1, 1);
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(5);

@@ -7,10 +7,12 @@ int NewsFile::category() const
     return OptionsFile::decimal(categoryText, 0);
 }
 
-int NewsFile::secondsFrom(const QString &text)
+std::optional<int> NewsFile::secondsIn(const QString &text)
 {
-    const int seconds = OptionsFile::decimal(text, DefaultSeconds);
-    return seconds >= 1 ? seconds : DefaultSeconds;
+    const int seconds = OptionsFile::decimal(text, 0);
+    if (seconds < 1)
+        return std::nullopt;
+    return seconds;
 }
 
 NewsFile NewsFile::fromLines(const QStringList &lines)

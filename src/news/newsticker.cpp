@@ -60,7 +60,8 @@ void NewsTicker::Restore()
     }
     m_seconds = file.seconds;
     m_settings->Edit1()->setText(QString::number(m_seconds));
-    if (file.categoryText != QLatin1String("0") && !file.categoryText.isEmpty())
+    // Any text but "0" is a category to show, an empty one included.
+    if (file.categoryText != QLatin1String("0"))
         showCategory(file.categoryText, m_seconds);
     m_ticker->setTag(file.category());
     m_settings->markCategory(file.category());
@@ -93,15 +94,18 @@ void NewsTicker::CategoryClick(int category)
 
 void NewsTicker::SpeedButton16Click()
 {
-    const int typed = NewsFile::secondsFrom(m_settings->Edit1()->text());
-    if (typed != m_seconds
+    // The page uses 30 for a time that is not a number; the stored time keeps its value then.
+    const std::optional<int> typed = NewsFile::secondsIn(m_settings->Edit1()->text());
+    const int pageSeconds = typed.value_or(NewsFile::DefaultSeconds);
+    if (pageSeconds != m_seconds
         && m_setup.dialogs->question(m_settings, QStringLiteral("Conferma"),
                                      QString::fromUtf8("Si è deciso di modificare il tempo di visualizzazione delle "
                                                        "news. Confermare?"))) {
-        m_seconds = typed;
+        if (typed)
+            m_seconds = *typed;
         // Without a category shown in this run there is no page to load again.
         if (!m_feedAddress.isEmpty()) {
-            m_pageAddress = m_feedAddress + QStringLiteral("&TempoRitardo=") + QString::number(typed);
+            m_pageAddress = m_feedAddress + QStringLiteral("&TempoRitardo=") + QString::number(pageSeconds);
             m_ticker->browser().navigate(m_pageAddress);
         }
     }
@@ -129,7 +133,10 @@ void NewsTicker::NascondiClick()
 void NewsTicker::slide(int direction)
 {
     m_settings->setTimerTag(direction);
-    m_settings->Timer1().start();
+    // A running slide only turns: starting the timer again would put its next tick off,
+    // and titles that come faster than the ticks would hold the ticker still.
+    if (!m_settings->Timer1().isActive())
+        m_settings->Timer1().start();
 }
 
 void NewsTicker::Timer1Timer()

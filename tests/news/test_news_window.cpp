@@ -7,9 +7,11 @@
 #include "news/newsticker.h"
 #include "platform/textfile.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +68,8 @@ private slots:
         QTest::newRow("0 and 20") << QStringList{"0", "20"} << true << 0 << "20" << false;
         QTest::newRow("missing file") << QStringList{} << false << 0 << "30" << false;
         QTest::newRow("empty file") << QStringList{} << true << 0 << "30" << false;
+        // Only "0" means no ticker: an empty first line is a category too, with no button of its own.
+        QTest::newRow("empty category line") << QStringList{"", "20"} << true << 0 << "20" << true;
         QTest::newRow("time not a number") << QStringList{"9", "soon"} << true << 9 << "30" << true;
         QTest::newRow("category 99") << QStringList{"99", "10"} << true << 0 << "10" << true;
         QTest::newRow("garbage") << QStringList{QString(5000, QChar(0x1)), QString(5000, QLatin1Char('9'))} << true << 0
@@ -147,6 +151,35 @@ private slots:
         QCOMPARE(news.rig.dialogs.questions.size(), 2);
     }
 
+    // On Yes the page takes the time typed (30 for one that is no number); the stored time
+    // changes only to a number.
+    void aConfirmedTimeIsStoredOnlyWhenItIsANumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("page");
+        QTest::newRow("a number") << "60" << 60 << 60;
+        QTest::newRow("words") << "presto" << 45 << 30;
+        QTest::newRow("nothing") << "" << 45 << 30;
+        QTest::newRow("zero") << "0" << 45 << 30;
+        QTest::newRow("negative") << "-5" << 45 << 30;
+    }
+
+    void aConfirmedTimeIsStoredOnlyWhenItIsANumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(int, page);
+        News news({"2", "45"});
+        news.settings()->Edit1()->setText(typed);
+        news.rig.dialogs.questionAnswers = {true};
+        news.settings()->SpeedButton16Click();
+        QCOMPARE(news.rig.dialogs.questions.size(), 1);
+        QCOMPARE(news.logic().storedSeconds(), stored);
+        QCOMPARE(*TextFile::readLines(news.rig.settingsFile("NewsSN.txt")), (QStringList{"2", QString::number(stored)}));
+        QCOMPARE(news.browser()->navigations().last(), news.address(2, page));
+    }
+
     void aConfirmedTimeWithoutACategoryLoadsNothing()
     {
         News news;
@@ -189,6 +222,44 @@ private slots:
         news.slideToEnd();
         news.browser()->emitTitle(QStringLiteral("Uno"));
         QVERIFY(!news.settings()->Timer1().isActive());
+    }
+
+    // Titles that follow each other faster than the 5 ms ticks leave the slide running.
+    void titlesFasterThanTheTicksStillMoveIt()
+    {
+        News news({"1", "30"});
+        const int hidden = news.logic().hiddenPlace().x();
+        int n = 0;
+        QTimer titles;
+        titles.setTimerType(Qt::PreciseTimer);
+        connect(&titles, &QTimer::timeout, this, [&] { news.browser()->emitTitle(QStringLiteral("Titolo %1").arg(++n)); });
+        titles.start(1);
+        QTRY_VERIFY_WITH_TIMEOUT(n >= 100, 5000);
+        titles.stop();
+        QVERIFY2(news.ticker()->x() < hidden - 5, qPrintable(QStringLiteral("%1 titles, ticker at %2 of %3")
+                                                                  .arg(n)
+                                                                  .arg(news.ticker()->x())
+                                                                  .arg(hidden)));
+        QCOMPARE(news.settings()->timerTag(), 1);
+    }
+
+    void categoryRowsAreTwentyPixelsApart()
+    {
+        News news;
+        TFrm_GestioneNews *settings = news.settings();
+        settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        for (int row = 1; row < TFrm_GestioneNews::Categories; ++row) {
+            QCOMPARE(settings->categoryButton(row + 1)->y() - settings->categoryButton(row)->y(), 20);
+            QCOMPARE(settings->findChild<QLabel *>(QStringLiteral("Lbl_News%1").arg(row + 1))->y()
+                         - settings->findChild<QLabel *>(QStringLiteral("Lbl_News%1").arg(row))->y(),
+                     20);
+        }
+        // All of it inside the window.
+        const QRect inside = settings->rect();
+        for (QWidget *w : settings->findChildren<QWidget *>())
+            QVERIFY2(inside.contains(w->geometry()), qPrintable(w->objectName()));
+        settings->hide();
     }
 
     // The primary screen sits right of another one: the ticker rests at the bottom right of
