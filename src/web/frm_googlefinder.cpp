@@ -3,6 +3,7 @@
 #include "platform/clickablelabel.h"
 #include "platform/shell.h"
 #include "platform/webpane.h"
+#include "service/webaddress.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -48,8 +49,10 @@ TFrm_GoogleFinder::TFrm_GoogleFinder(PaneFactory &panes, Setup setup, QWidget *p
     m_browser->handNewWindowsOver(true);
     layout->addWidget(m_browser->widget(), 1);
     connect(m_handle, &ClickableLabel::clicked, this, &TFrm_GoogleFinder::Image1Click);
+    // Only web pages go to the user's browser: an address of another kind the page asks
+    // for ("file:", "javascript:", a mail or network share) is dropped.
     connect(m_browser, &WebPane::newWindowRequested, this, [this](const QString &address) {
-        if (m_setup.shell)
+        if (m_setup.shell && WebAddress::isWebPage(address))
             m_setup.shell->open(address);
     });
 

@@ -17,6 +17,11 @@ const QString Community = QStringLiteral("WB_Community: http://127.0.0.1:47810/p
 const QString New = QStringLiteral("WB_New: http://127.0.0.1:47810/plugin/news/");
 const QString Banner = QStringLiteral("WebBrowser2: http://127.0.0.1:47801/Radio/radio.asp?dettaglio=25&Radio=0");
 const QString Video = QStringLiteral("WB_Video: http://127.0.0.1:47801/Radio/Video.asp");
+const QString Forum = QStringLiteral("WB_Forum: http://127.0.0.1:47811/Forum");
+const QString Hotel = QStringLiteral("WB_Hotel: http://127.0.0.1:47810/plugin/vacanze/");
+
+// The section panes, in the order of PageSwitch::Section.
+constexpr const char *SectionPanes[] = {"WB_Video", "WB_Forum", "WB_Hotel", "WB_Community", "WB_New"};
 
 // Only what the section panes and the banner pane were asked.
 QStringList sectionJournal(const QStringList &journal)
@@ -91,6 +96,37 @@ private slots:
         QTest::newRow("parked twice, brought back to its page")
             << QList<int>{5, 0, 8, 5} << QStringList{Banner, "WB_Community: back"} << true;
         QTest::newRow("recording changes no pane") << QList<int>{5, 1} << QStringList{} << false;
+        // The pages whose tabs are hidden, should one become active, and the panes they park.
+        const QString video = QStringLiteral("WB_Video: about:blank");
+        const QString forum = QStringLiteral("WB_Forum: about:blank");
+        const QString hotel = QStringLiteral("WB_Hotel: about:blank");
+        QTest::newRow("first to forum") << QList<int>{3} << QStringList{Community, New, Forum} << false;
+        QTest::newRow("first to holiday") << QList<int>{4} << QStringList{Community, New, Hotel} << false;
+        QTest::newRow("catalogue changes no pane") << QList<int>{5, 7} << QStringList{} << false;
+        QTest::newRow("listening parks video") << QList<int>{2, 0} << QStringList{video} << false;
+        QTest::newRow("listening parks forum") << QList<int>{3, 0} << QStringList{forum} << false;
+        QTest::newRow("listening parks holiday") << QList<int>{4, 0} << QStringList{hotel} << false;
+        QTest::newRow("video parks forum") << QList<int>{3, 2} << QStringList{Banner, forum, Video} << true;
+        QTest::newRow("video parks holiday") << QList<int>{4, 2} << QStringList{Banner, hotel, Video} << true;
+        QTest::newRow("forum parks video") << QList<int>{2, 3} << QStringList{video, Forum} << false;
+        QTest::newRow("forum parks holiday") << QList<int>{4, 3} << QStringList{hotel, Forum} << false;
+        QTest::newRow("holiday parks video") << QList<int>{2, 4} << QStringList{video, Hotel} << false;
+        QTest::newRow("holiday parks forum") << QList<int>{3, 4} << QStringList{forum, Hotel} << false;
+        QTest::newRow("community parks video") << QList<int>{2, 5} << QStringList{Banner, video, "WB_Community: back"} << true;
+        QTest::newRow("community parks forum") << QList<int>{3, 5} << QStringList{Banner, forum, "WB_Community: back"} << true;
+        QTest::newRow("community parks holiday") << QList<int>{4, 5} << QStringList{Banner, hotel, "WB_Community: back"} << true;
+        QTest::newRow("new parks video") << QList<int>{2, 6} << QStringList{Banner, video, "WB_New: back"} << true;
+        QTest::newRow("new parks forum") << QList<int>{3, 6} << QStringList{Banner, forum, "WB_New: back"} << true;
+        QTest::newRow("new parks holiday") << QList<int>{4, 6} << QStringList{Banner, hotel, "WB_New: back"} << true;
+        QTest::newRow("sudoku parks video") << QList<int>{2, 8} << QStringList{Banner, video} << true;
+        QTest::newRow("sudoku parks forum") << QList<int>{3, 8} << QStringList{Banner, forum} << true;
+        QTest::newRow("sudoku parks holiday") << QList<int>{4, 8} << QStringList{Banner, hotel} << true;
+        QTest::newRow("video comes back once")
+            << QList<int>{2, 5, 2} << QStringList{Banner, "WB_Community: about:blank", "WB_Video: back"} << true;
+        QTest::newRow("forum comes back once")
+            << QList<int>{3, 5, 3} << QStringList{"WB_Community: about:blank", "WB_Forum: back"} << false;
+        QTest::newRow("holiday comes back once")
+            << QList<int>{4, 6, 4} << QStringList{"WB_New: about:blank", "WB_Hotel: back"} << false;
     }
 
     void switches()
@@ -111,11 +147,19 @@ private slots:
         QCOMPARE(sectionJournal(rig.panes.journal), lastSwitch);
         QCOMPARE(!rig.find<QWidget>(QStringLiteral("Panel1"))->isHidden(), banner);
         QCOMPARE(tabs->geometry(), banner ? QRect(1, 1, 559, 392) : QRect(1, 1, 559, 459));
-        // Once the pages are there, the community pane is parked exactly when it is marked so.
+        // Once the pages are there, each section pane is parked exactly when it is marked so,
+        // and shows its page otherwise.
         finishLoads(rig);
         const PageSwitch &sw = rig.main()->pageSwitch();
-        QCOMPARE(rig.pane("WB_Community")->locationUrl() == QLatin1String("about:blank"),
-                 sw.blanked(PageSwitch::Community));
+        for (int s = 0; s < PageSwitch::SectionCount; ++s) {
+            const auto section = PageSwitch::Section(s);
+            const QString location = rig.pane(SectionPanes[s])->locationUrl();
+            QCOMPARE(location == QLatin1String("about:blank"), sw.blanked(section));
+            if (sw.loaded(section) && !sw.blanked(section))
+                QCOMPARE(location, sw.address(section));
+            if (!sw.loaded(section))
+                QVERIFY(location.isEmpty());
+        }
     }
 
     void afterAStationThePageSwitchLeavesTheLayout()

@@ -89,6 +89,36 @@ private slots:
         QCOMPARE(finder->pos(), QPoint(right - 17, top));
     }
 
+    // What a search page opens in a new window reaches the user's browser only when it is
+    // a web page, whatever the letter case of its scheme.
+    void searchWindowHandsOverOnlyWebPages_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://www.google.com/search?q=radio" << true;
+        QTest::newRow("http") << "http://radio.example/" << true;
+        QTest::newRow("HTTP in capitals") << "HTTP://RADIO.EXAMPLE/" << true;
+        QTest::newRow("HtTpS mixed") << "HtTpS://radio.example/a?b=c" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("FILE in capitals") << "FILE:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("mail") << "mailto:someone@example.com" << false;
+        QTest::newRow("ftp") << "ftp://files.example/x" << false;
+        QTest::newRow("network share") << "smb://server/share" << false;
+        QTest::newRow("desktop entry") << "/usr/share/applications/x.desktop" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+
+    void searchWindowHandsOverOnlyWebPages()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        WindowRig rig;
+        TFrm_GoogleFinder *finder = rig.main()->searchWindow();
+        emit finder->browser().newWindowRequested(address);
+        QCOMPARE(rig.shell.opened, opened ? QStringList{address} : QStringList{});
+    }
+
     void searchWindowFollowsTheSwitch()
     {
         WindowRig rig;
