@@ -66,6 +66,7 @@ private slots:
                                                 "precedente inserimento?"),
                               QStringLiteral("Nessun proxy settato!\rUsare le impostazioni predefinite di Internet "
                                              "Explorer?\rCliccare NO per uscire direttamente senza proxy!")}));
+        QCOMPARE(rig.dialogs.questionTitles, (QStringList{"Conferma", "Conferma", "Conferma"}));
         QVERIFY(rig.dialogs.prompts.isEmpty());
         QCOMPARE(*TextFile::readLines(rig.settingsFile("PrxSN.txt")), (QStringList{"", "", "SI"}));
         QVERIFY(rig.proxy.applied.isEmpty()); // what was set before stays in force
@@ -79,7 +80,12 @@ private slots:
         rig.dialogs.inputAnswers = {QStringLiteral(""), QStringLiteral("8080")};
         rig.proxy.applied.clear();
         rig.find<QAction>(QStringLiteral("Gestioneproxy1"))->trigger();
+        QCOMPARE(rig.dialogs.questionTitles, (QStringList{"Conferma", "Conferma"}));
+        QCOMPARE(rig.dialogs.inputTitles,
+                 (QStringList{"Inserire l'indirizzo del server proxy", "Inserire la porta del server proxy"}));
         QCOMPARE(rig.dialogs.prompts, (QStringList{"Indirizzo:", "Porta:"}));
+        // Each box offers the value stored.
+        QCOMPARE(rig.dialogs.inputDefaults, (QStringList{StoredAddress, StoredPort}));
         QCOMPARE(*TextFile::readLines(rig.settingsFile("PrxSN.txt")), (QStringList{StoredAddress, "8080", "SI"}));
         QCOMPARE(rig.proxy.applied, QStringList{QStringLiteral("proxy ") + StoredAddress + QStringLiteral(":8080")});
     }
@@ -91,6 +97,8 @@ private slots:
         rig.dialogs.questionAnswers = {false};
         rig.find<QAction>(QStringLiteral("Gestioneproxy1"))->trigger();
         QVERIFY(rig.dialogs.questions.isEmpty());
+        QCOMPARE(rig.dialogs.prompts, (QStringList{"Indirizzo:", "Porta:"}));
+        QCOMPARE(rig.dialogs.inputDefaults, (QStringList{"", ""}));
         // Address without a port, and the desktop's settings kept: nothing is applied.
         QCOMPARE(*TextFile::readLines(rig.settingsFile("PrxSN.txt")), (QStringList{"10.0.0.1", "", "SI"}));
         QVERIFY(rig.proxy.applied.isEmpty());

@@ -95,6 +95,10 @@ private slots:
         QCOMPARE(file.mid(0, 5), (QStringList{"08:15:00", "0815", "8", "Mattina", "Mat"}));
         QCOMPARE(file.size(), 15);
         QVERIFY(rig.dialogs.shown.isEmpty());
+        // Each time is asked for in the same box, which offers "hh.mm".
+        QCOMPARE(rig.dialogs.inputTitles, QStringList(3, QStringLiteral("Orario di attivazione")));
+        QCOMPARE(rig.dialogs.prompts, QStringList(3, QStringLiteral("Inserire l'orario in cui attivare l'emittente")));
+        QCOMPARE(rig.dialogs.inputDefaults, QStringList(3, QStringLiteral("hh.mm")));
     }
 
     void refusedAnswersChangeNothing()
@@ -130,6 +134,8 @@ private slots:
             rig.dialogs.inputAnswers << QStringLiteral("10.00");
             emit grid->activated(grid->model()->index(0, 0));
             QCOMPARE(rig.dialogs.prompts.size(), 3);
+            QCOMPARE(rig.dialogs.inputTitles.last(), QStringLiteral("Orario di attivazione"));
+            QCOMPARE(rig.dialogs.inputDefaults.last(), QStringLiteral("08:00"));
             QCOMPARE(shownRows(rig), (QStringList{"09:00:00 Due", "10:00:00 Uno"}));
             answerPicker(rig, 3, "Tre");
             emit grid->activated(grid->model()->index(0, 1));

@@ -1,14 +1,17 @@
 #include "platform/fakes/fakeplatform.h"
 
-bool ScriptedDialogs::question(QWidget *, const QString &, const QString &text)
+bool ScriptedDialogs::question(QWidget *, const QString &title, const QString &text)
 {
+    questionTitles.append(title);
     questions.append(text);
     return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
 }
 
-bool ScriptedDialogs::input(QWidget *, const QString &, const QString &prompt, QString &value)
+bool ScriptedDialogs::input(QWidget *, const QString &title, const QString &prompt, QString &value)
 {
+    inputTitles.append(title);
     prompts.append(prompt);
+    inputDefaults.append(value);
     if (inputAnswers.isEmpty())
         return false;
     const QString answer = inputAnswers.takeFirst();

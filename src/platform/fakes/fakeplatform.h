@@ -17,15 +17,18 @@ class ScriptedDialogs final : public Dialogs
 public:
     void message(QWidget *, const QString &text) override { shown.append(text); }
     void error(QWidget *, const QString &text) override { errors.append(text); }
-    bool question(QWidget *, const QString &, const QString &text) override;
-    bool input(QWidget *, const QString &, const QString &prompt, QString &value) override;
+    bool question(QWidget *, const QString &title, const QString &text) override;
+    bool input(QWidget *, const QString &title, const QString &prompt, QString &value) override;
 
     QList<bool> questionAnswers;   // taken from the front; No when empty
     QList<QString> inputAnswers;   // taken from the front; a null text cancels; cancel when empty
     QStringList shown;
     QStringList errors;
     QStringList questions;
+    QStringList questionTitles;
     QStringList prompts;
+    QStringList inputTitles;
+    QStringList inputDefaults;     // the text each input box offered
 };
 
 class RecordingShell final : public Shell
