@@ -1,5 +1,6 @@
 #include "app/mainlayout.h"
 
+#include "app/pagetabs.h"
 #include "platform/webpane.h"
 #include "service/listspanel.h"
 #include "platform/clickablelabel.h"
@@ -113,7 +114,7 @@ void build(QWidget *pnlTv, PaneFactory &panes)
     panes.createPane(sponsorFrame, QStringLiteral("WB_SponsorAggiuntivi"))->widget()->setGeometry(4, 5, 145, 135);
 
     QWidget *sfondo = panel(pnlTv, QStringLiteral("Sfondo"), 0, 14, 560, 463);
-    auto *pages = new QTabWidget(sfondo);
+    auto *pages = new PageTabs(sfondo);
     pages->setObjectName(QStringLiteral("Pnl_Ascolta"));
     pages->setAccessibleName(QStringLiteral("Pnl_Ascolta"));
     pages->setGeometry(1, 1, 559, 459);
@@ -139,6 +140,7 @@ void build(QWidget *pnlTv, PaneFactory &panes)
     addPanePage(pages, panes, QStringLiteral("Tb_Catalogo"), QString(), QStringLiteral("Wb_Catalogo"),
                 QStringLiteral("Lbl_caricamentoCatalogo"));
     pages->addTab(namedPage(QStringLiteral("Tb_Sudoku")), QStringLiteral("Sudoku"));
+    // No key reaches a hidden tab (see PageTabs).
     for (int page : {VideoPage, ForumPage, HotelPage})
         pages->setTabVisible(page, false);
 }

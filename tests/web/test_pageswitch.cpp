@@ -6,10 +6,13 @@
 #include "playback/playback.h"
 #include "web/pageswitch.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -198,6 +201,101 @@ private slots:
             if (!sw.blanked(s.section))
                 QCOMPARE(location, sw.address(s.section));
         }
+    }
+
+    // The tabs of the video, forum, holiday and catalogue pages are hidden: no key on the
+    // tab bar reaches them.
+    void keysReachOnlyTheTabsThatShow_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("to");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("right from recording") << 1 << Qt::Key_Right << none << 5;
+        QTest::newRow("left from community") << 5 << Qt::Key_Left << none << 1;
+        QTest::newRow("right from new software") << 6 << Qt::Key_Right << none << 8;
+        QTest::newRow("left from sudoku") << 8 << Qt::Key_Left << none << 6;
+        QTest::newRow("right at the end") << 8 << Qt::Key_Right << none << 8;
+        QTest::newRow("left at the start") << 0 << Qt::Key_Left << none << 0;
+        QTest::newRow("ctrl+right from recording") << 1 << Qt::Key_Right << ctrl << 5;
+        QTest::newRow("home") << 5 << Qt::Key_Home << none << 5;
+        QTest::newRow("end") << 5 << Qt::Key_End << none << 5;
+        QTest::newRow("ctrl+tab from recording") << 1 << Qt::Key_Tab << ctrl << 5;
+        QTest::newRow("ctrl+tab from new software") << 6 << Qt::Key_Tab << ctrl << 8;
+        QTest::newRow("ctrl+tab round from sudoku") << 8 << Qt::Key_Tab << ctrl << 0;
+        QTest::newRow("ctrl+shift+tab from community") << 5 << Qt::Key_Backtab << ctrlShift << 1;
+        QTest::newRow("ctrl+shift+tab from sudoku") << 8 << Qt::Key_Backtab << ctrlShift << 6;
+        QTest::newRow("ctrl+shift+tab round from listening") << 0 << Qt::Key_Backtab << ctrlShift << 8;
+    }
+
+    void keysReachOnlyTheTabsThatShow()
+    {
+        QFETCH(int, from);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, to);
+        WindowRig rig;
+        QTabWidget *tabs = rig.main()->Pnl_Ascolta();
+        tabs->setCurrentIndex(from);
+        rig.panes.journal.clear();
+        QTest::keyClick(tabs->tabBar(), key, modifiers);
+        QCOMPARE(tabs->currentIndex(), to);
+        QCOMPARE(tabs->tabBar()->currentIndex(), to);
+        for (const QString &hidden : {Video, Forum, Hotel})
+            QVERIFY2(!rig.panes.journal.contains(hidden), qPrintable(hidden));
+    }
+
+    // Walking the whole bar with the arrows and the wheel, both ways, shows only pages whose
+    // tabs show, and never fetches the pages of the hidden ones.
+    void walkingTheTabBarStaysOnTabsThatShow()
+    {
+        WindowRig rig;
+        QTabWidget *tabs = rig.main()->Pnl_Ascolta();
+        QTabBar *bar = tabs->tabBar();
+        QList<int> visited;
+        const auto wheel = [bar](int delta) {
+            QWheelEvent event(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &event);
+        };
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(bar, Qt::Key_Right);
+            visited << tabs->currentIndex();
+        }
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(bar, Qt::Key_Left);
+            visited << tabs->currentIndex();
+        }
+        for (int i = 0; i < 10; ++i) {
+            wheel(-120);
+            visited << tabs->currentIndex();
+        }
+        for (int i = 0; i < 10; ++i) {
+            wheel(120);
+            visited << tabs->currentIndex();
+        }
+        QCOMPARE(visited, (QList<int>{1, 5, 6, 8, 8, 8, 8, 8, 8, 8, 6, 5, 1, 0, 0, 0, 0, 0, 0, 0,
+                                      1, 5, 6, 8, 8, 8, 8, 8, 8, 8, 6, 5, 1, 0, 0, 0, 0, 0, 0, 0}));
+        for (const QString &hidden : {Video, Forum, Hotel})
+            QVERIFY2(!rig.panes.journal.contains(hidden), qPrintable(hidden));
+    }
+
+    // The catalogue's tab, once the catalogue shows it, is reached like the others.
+    void theCatalogueTabIsReachedOnceItShows()
+    {
+        WindowRig rig;
+        QVERIFY(rig.deliverCatalogue(demoCatalogue(15, 15, {"", "", "Partner TV", "http://tv.example/"})));
+        QTabWidget *tabs = rig.main()->Pnl_Ascolta();
+        tabs->setCurrentIndex(6);
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+        QCOMPARE(tabs->currentIndex(), 7);
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+        QCOMPARE(tabs->currentIndex(), 8);
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs->currentIndex(), 7);
     }
 
     void loadingLabelsFollowProgress()
