@@ -1,5 +1,6 @@
 #include "news/frm_gestionenews.h"
 
+#include "platform/returnpressesbutton.h"
 #include "platform/screencentre.h"
 
 #include <QGridLayout>
@@ -91,6 +92,8 @@ TFrm_GestioneNews::TFrm_GestioneNews(QWidget *parent)
     grid->addLayout(time, 1, 2, Categories, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(Categories + 1, 1);
+
+    pressButtonsOnReturn(this);
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(5);

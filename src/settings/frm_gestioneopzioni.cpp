@@ -1,11 +1,13 @@
 #include "settings/frm_gestioneopzioni.h"
 
+#include "platform/returnpressesbutton.h"
 #include "platform/screencentre.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,6 +39,26 @@ QWidget *page(QTabWidget *pages, const QString &name, const QString &caption)
     pages->addTab(p, caption);
     return p;
 }
+
+// Return on the timetable list edits the selected cell, as a double-click does, and goes
+// no further: it must not also press the dialog's default button.
+class TimetableList final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (isReturn && currentIndex().isValid()) {
+            if (!event->isAutoRepeat())
+                emit activated(currentIndex());
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
 
 // The names of the "Cambia" and "Cancella" buttons of row n.
 QString changeButtonName(int n)
@@ -82,6 +104,8 @@ TFrm_GestioneOpzioni::TFrm_GestioneOpzioni(QWidget *parent)
     buildPersonalPage(page(m_pages, QStringLiteral("TabSheet2"), QStringLiteral("Radio personali")));
     buildTimetablePage(page(m_pages, QStringLiteral("TabSheet3"), QStringLiteral("Radio in PlayList")));
     refreshAccessibleNames();
+    // Return on "Esci senza salvare" or "Cambia" does what they say; elsewhere it saves.
+    pressButtonsOnReturn(this);
 }
 
 void TFrm_GestioneOpzioni::buildStartPage(QWidget *start)
@@ -151,7 +175,7 @@ void TFrm_GestioneOpzioni::buildPersonalPage(QWidget *personal)
 void TFrm_GestioneOpzioni::buildTimetablePage(QWidget *timetable)
 {
     auto *grid = new QGridLayout(timetable);
-    auto *list = new QTableView(timetable);
+    auto *list = new TimetableList(timetable);
     list->setObjectName(QStringLiteral("StrGrd_TimerTmp"));
     list->setAccessibleName(QStringLiteral("Radio in PlayList"));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,6 @@
 #include "settings/stationpicker.h"
 
+#include "platform/returnpressesbutton.h"
 #include "platform/screencentre.h"
 
 #include "platform/webpane.h"
@@ -43,6 +44,8 @@ StationPicker::StationPicker(const QString &name, const QString &caption, PaneFa
         buttons->addWidget(button);
     }
     layout->addWidget(bar);
+    // The picker has no default button: Return in the page stays the page's.
+    pressButtonsOnReturn(this);
 
     connect(m_browser, &WebPane::titleChange, this, &StationPicker::WebBrowser1TitleChange);
     m_capture = new PickerCapture(*m_browser, dialogs, this, tempFolder, this);
