@@ -7,7 +7,10 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 source scripts/webengine-env.sh
 
-data="${XDG_DATA_HOME:-$HOME/.local/share}/sintonia-station-service"
+# The station service's own default directory: XDG_DATA_HOME only when it is absolute.
+data_home=${XDG_DATA_HOME:-}
+[[ $data_home == /* ]] || data_home=$HOME/.local/share
+data="$data_home/sintonia-station-service"
 mkdir -p "$data"
 service_pid=""
 if ! (exec 3<>/dev/tcp/127.0.0.1/47801) 2>/dev/null; then

@@ -156,7 +156,9 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
   --mirror-ports P,...   the six mirror ports (0 = any free port)
   --site-ports P,...     the four site ports: product, maker, second, sister
   --db PATH              the SQLite station directory, created and seeded when new
-                         (default $XDG_DATA_HOME/sintonia-station-service/stations.db)
+                         (default $XDG_DATA_HOME/sintonia-station-service/directory.sqlite,
+                         with ~/.local/share for an unset or relative XDG_DATA_HOME: the
+                         directory scripts/run.sh and the desktop launcher use)
   --import FILE          add the stations of FILE to the directory and exit:
                          an M3U or M3U8 playlist, a PLS playlist, or a JSON
                          station list of the community radio directory;
@@ -189,7 +191,7 @@ std::string default_db_path(const char *xdg_data_home, const char *home) {
     base = xdg_data_home;
   else
     base = std::string(home && home[0] ? home : ".") + "/.local/share";
-  return base + "/sintonia-station-service/stations.db";
+  return base + "/sintonia-station-service/directory.sqlite";
 }
 
 } // namespace station

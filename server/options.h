@@ -47,8 +47,9 @@ ParsedOptions parse_options(const std::vector<std::string_view> &args);
 
 std::string usage_text();
 
-// $XDG_DATA_HOME/sintonia-station-service/stations.db, or under
-// ~/.local/share when XDG_DATA_HOME is unset or not absolute.
+// $XDG_DATA_HOME/sintonia-station-service/directory.sqlite, or under
+// ~/.local/share when XDG_DATA_HOME is unset or not absolute: the station directory that
+// scripts/run.sh and the desktop launcher start the service on.
 std::string default_db_path(const char *xdg_data_home, const char *home);
 
 } // namespace station

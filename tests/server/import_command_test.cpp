@@ -18,9 +18,8 @@ struct CommandRun {
   std::string output;
 };
 
-CommandRun run_import(const std::string &db, const std::string &file) {
-  const std::string command = std::string("'") + STATION_SERVICE_PATH + "' --db '" + db +
-                              "' --import '" + file + "' 2>&1";
+// `command` through the shell, its standard output and error together.
+CommandRun run_shell(const std::string &command) {
   CommandRun run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe)
@@ -32,6 +31,11 @@ CommandRun run_import(const std::string &db, const std::string &file) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+CommandRun run_import(const std::string &db, const std::string &file) {
+  return run_shell(std::string("'") + STATION_SERVICE_PATH + "' --db '" + db + "' --import '" +
+                   file + "' 2>&1");
 }
 
 class ImportCommand : public testing::Test {
@@ -69,6 +73,41 @@ TEST_F(ImportCommand, ANewDirectoryIsTheUsersOwn) {
   struct stat status{};
   ASSERT_EQ(stat(db().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0077, 0u);
+}
+
+// Without --db the import fills the directory that scripts/run.sh and the desktop launcher
+// start the service on, and --help names it.
+TEST_F(ImportCommand, WithoutDbImportsIntoTheDirectoryTheServiceRunsOn) {
+  const std::string home = (dir_ / "home").string();
+  const std::string data = (dir_ / "data").string();
+  const std::string in_home = home + "/.local/share/sintonia-station-service/directory.sqlite";
+  const struct {
+    std::string environment;
+    std::string db;
+  } cases[] = {
+      {"env -u XDG_DATA_HOME HOME='" + home + "'", in_home},
+      {"env HOME='" + home + "' XDG_DATA_HOME='" + data + "'",
+       data + "/sintonia-station-service/directory.sqlite"},
+      {"env HOME='" + home + "' XDG_DATA_HOME=relative", in_home},
+  };
+  const std::string file = std::string(IMPORT_FIXTURES) + "/stations.pls";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.environment);
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(data);
+    const CommandRun run = run_shell("cd '" + dir_.string() + "' && " + c.environment + " '" +
+                                     STATION_SERVICE_PATH + "' --import '" + file + "' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(std::filesystem::exists(c.db)) << run.output;
+    EXPECT_EQ(Directory(c.db).station_count(), 2);
+    // No directory of another name beside it, none under a relative data folder.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(c.db).parent_path() / "stations.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "relative"));
+  }
+  const CommandRun help = run_shell(std::string("'") + STATION_SERVICE_PATH + "' --help 2>&1");
+  EXPECT_NE(help.output.find("$XDG_DATA_HOME/sintonia-station-service/directory.sqlite"),
+            std::string::npos)
+      << help.output;
 }
 
 TEST_F(ImportCommand, UnreadableFileLeavesNoDirectory) {

@@ -80,11 +80,11 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
 }
 
 TEST(Options, DefaultDirectoryPath) {
-  EXPECT_EQ(default_db_path("/x/data", "/home/u"), "/x/data/sintonia-station-service/stations.db");
+  EXPECT_EQ(default_db_path("/x/data", "/home/u"), "/x/data/sintonia-station-service/directory.sqlite");
   EXPECT_EQ(default_db_path(nullptr, "/home/u"),
-            "/home/u/.local/share/sintonia-station-service/stations.db");
+            "/home/u/.local/share/sintonia-station-service/directory.sqlite");
   EXPECT_EQ(default_db_path("relative", "/home/u"),
-            "/home/u/.local/share/sintonia-station-service/stations.db");
+            "/home/u/.local/share/sintonia-station-service/directory.sqlite");
 }
 
 } // namespace
