@@ -108,11 +108,9 @@ QChar separatorOf(const QLocale &locale)
     return QLatin1Char(':');
 }
 
-} // namespace
-
-std::optional<QTime> parse(const QString &answer, const QLocale &locale)
+// Hours and minutes, and seconds if given, parted by the locale's separator, "." or ":".
+std::optional<QTime> parseTime(const QString &answer, const QLocale &locale)
 {
-    // Hours and minutes, and seconds if given, parted by the locale's separator, "." or ":".
     QString separators = QStringLiteral(".:");
     if (!separators.contains(separatorOf(locale)))
         separators += separatorOf(locale);
@@ -126,6 +124,16 @@ std::optional<QTime> parse(const QString &answer, const QLocale &locale)
     if (!time.isValid())
         return std::nullopt;
     return time;
+}
+
+} // namespace
+
+std::optional<QTime> parse(const QString &answer, const QLocale &locale)
+{
+    // Seconds are offered first, so that "21" reads as 21.00 and "21.30" as 21.30.00.
+    if (std::optional<QTime> time = parseTime(answer.trimmed() + QStringLiteral(".00"), locale))
+        return time;
+    return parseTime(answer, locale);
 }
 
 // Hours, minutes and seconds on the 24-hour clock, with the locale's separator.

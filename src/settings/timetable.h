@@ -61,8 +61,8 @@ private:
 // The time the user types for an entry.
 namespace TimeEntry {
 
-// "21.30", "21:30", "9.30", "9.30.15" (with the locale's separator, "." or ":"): the time of
-// day, or nothing.
+// "21.30", "21:30", "9.30", "9.30.15" (with the locale's separator, "." or ":"), or the hour
+// alone ("21" is 21.00): the time of day, or nothing.
 std::optional<QTime> parse(const QString &answer, const QLocale &locale = QLocale::system());
 // The time as the list shows it: the locale's long time format, without a time zone.
 QString displayText(QTime time, const QLocale &locale = QLocale::system());

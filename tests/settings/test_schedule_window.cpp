@@ -85,20 +85,22 @@ private slots:
             add(rig, QStringLiteral("21.00"), 21, "Sera");
             add(rig, QStringLiteral("08.15"), 8, "Mattina");
             add(rig, QStringLiteral("12:00"), 12, "Pranzo");
+            add(rig, QStringLiteral("18"), 18, "Pomeriggio"); // the hour alone: 18.00
         });
-        QCOMPARE(shownRows(rig), (QStringList{"08:15:00 Mattina", "12:00:00 Pranzo", "21:00:00 Sera"}));
+        QCOMPARE(shownRows(rig),
+                 (QStringList{"08:15:00 Mattina", "12:00:00 Pranzo", "18:00:00 Pomeriggio", "21:00:00 Sera"}));
         auto *grid = dialog(rig)->findChild<QTableView *>(QStringLiteral("StrGrd_TimerTmp"));
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ora"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Emittente"));
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("Mattina"));
         const QStringList file = *TextFile::readLines(rig.settingsFile("Progrvtg.txt"));
         QCOMPARE(file.mid(0, 5), (QStringList{"08:15:00", "0815", "8", "Mattina", "Mat"}));
-        QCOMPARE(file.size(), 15);
+        QCOMPARE(file.size(), 20);
         QVERIFY(rig.dialogs.shown.isEmpty());
         // Each time is asked for in the same box, which offers "hh.mm".
-        QCOMPARE(rig.dialogs.inputTitles, QStringList(3, QStringLiteral("Orario di attivazione")));
-        QCOMPARE(rig.dialogs.prompts, QStringList(3, QStringLiteral("Inserire l'orario in cui attivare l'emittente")));
-        QCOMPARE(rig.dialogs.inputDefaults, QStringList(3, QStringLiteral("hh.mm")));
+        QCOMPARE(rig.dialogs.inputTitles, QStringList(4, QStringLiteral("Orario di attivazione")));
+        QCOMPARE(rig.dialogs.prompts, QStringList(4, QStringLiteral("Inserire l'orario in cui attivare l'emittente")));
+        QCOMPARE(rig.dialogs.inputDefaults, QStringList(4, QStringLiteral("hh.mm")));
     }
 
     void refusedAnswersChangeNothing()

@@ -61,7 +61,11 @@ private slots:
         QTest::newRow("text") << "nove e mezza" << "";
         QTest::newRow("hour 24") << "24.00" << "";
         QTest::newRow("minute 60") << "21.60" << "";
-        QTest::newRow("no minutes") << "21" << "";
+        QTest::newRow("an hour alone") << "21" << "2100";
+        QTest::newRow("an hour of one digit") << "7" << "0700";
+        QTest::newRow("an hour with blanks") << " 7 " << "0700";
+        QTest::newRow("hour 24 alone") << "24" << "";
+        QTest::newRow("an hour and a dot") << "21." << "";
         QTest::newRow("four parts") << "1.2.3.4" << "";
         QTest::newRow("huge") << QString(100000, QLatin1Char('9')) << "";
     }
