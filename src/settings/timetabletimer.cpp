@@ -30,8 +30,12 @@ void TimetableTimer::setEnabled(bool on)
         m_timer.stop();
         return;
     }
-    m_last = minuteOf(m_clock.localNow()).addSecs(-60);
-    m_timer.start(0);
+    // The minute of the switch counts as reported, and so does any minute reported before
+    // a switch-off in the same minute: switching never plays an entry a second time.
+    const QDateTime now = minuteOf(m_clock.localNow());
+    if (!m_last.isValid() || m_last < now)
+        m_last = now;
+    m_timer.start(IntervalMs);
 }
 
 void TimetableTimer::TimerRadioTimer()

@@ -154,8 +154,14 @@ private slots:
         TimetableTimer timer(clock);
         QSignalSpy due(&timer, &TimetableTimer::minuteDue);
         timer.setEnabled(true);
+        // The first tick comes a whole interval after the switch; the minute of the switch
+        // is not reported.
+        QVERIFY(qAbs(timer.remainingMs() - TimetableTimer::IntervalMs) < 1000);
         timer.TimerRadioTimer();
-        QCOMPARE(reported(due), QStringList{"0800"});
+        QVERIFY(due.isEmpty());
+        clock.now = QDateTime(clock.now.date(), QTime(8, 1, 30));
+        timer.TimerRadioTimer();
+        QCOMPARE(reported(due), QStringList{"0801"});
         // The next wake-up is asked for just after the next minute begins.
         QVERIFY(qAbs(timer.remainingMs() - (30'000 + TimetableTimer::WakeDelayMs)) < 1000);
 
@@ -165,14 +171,14 @@ private slots:
         timer.TimerRadioTimer();
         QCOMPARE(due.size(), 1);
         // Late: the minute is still reported, once.
-        clock.now = QDateTime(clock.now.date(), QTime(8, 1, 40));
+        clock.now = QDateTime(clock.now.date(), QTime(8, 2, 40));
         timer.TimerRadioTimer();
         timer.TimerRadioTimer();
-        QCOMPARE(reported(due), (QStringList{"0800", "0801"}));
+        QCOMPARE(reported(due), (QStringList{"0801", "0802"}));
         // The event loop was busy for three minutes: the minutes missed come now, in order.
-        clock.now = QDateTime(clock.now.date(), QTime(8, 4, 5));
+        clock.now = QDateTime(clock.now.date(), QTime(8, 5, 5));
         timer.TimerRadioTimer();
-        QCOMPARE(reported(due).mid(2), (QStringList{"0802", "0803", "0804"}));
+        QCOMPARE(reported(due).mid(2), (QStringList{"0803", "0804", "0805"}));
         // After a long gap (a suspended machine) only the current minute.
         due.clear();
         clock.now = QDateTime(clock.now.date(), QTime(11, 0, 1));
@@ -184,13 +190,49 @@ private slots:
         QCOMPARE(due.size(), 1);
         // Past midnight.
         due.clear();
-        clock.now = QDateTime(QDate(2026, 12, 10), QTime(23, 59, 0));
+        clock.now = QDateTime(QDate(2026, 12, 10), QTime(23, 58, 30));
         timer.setEnabled(false);
         timer.setEnabled(true);
+        clock.now = QDateTime(QDate(2026, 12, 10), QTime(23, 59, 30));
         timer.TimerRadioTimer();
         clock.now = QDateTime(QDate(2026, 12, 11), QTime(0, 0, 0, 300));
         timer.TimerRadioTimer();
         QCOMPARE(reported(due), (QStringList{"2359", "0000"}));
+    }
+
+    // Switched off and on again, the timer reports no minute twice, and its first tick
+    // comes a whole interval after the switch, as at the first start.
+    void switchingOffAndOnRepeatsNoMinute()
+    {
+        SetClock clock;
+        TimetableTimer timer(clock);
+        QSignalSpy due(&timer, &TimetableTimer::minuteDue);
+        timer.setEnabled(true);
+        clock.now = QDateTime(clock.now.date(), QTime(8, 1, 0, 200));
+        timer.TimerRadioTimer();
+        QCOMPARE(reported(due), QStringList{"0801"});
+
+        // Off and on within the minute just reported.
+        clock.now = QDateTime(clock.now.date(), QTime(8, 1, 20));
+        timer.setEnabled(false);
+        timer.setEnabled(true);
+        QVERIFY(qAbs(timer.remainingMs() - TimetableTimer::IntervalMs) < 1000);
+        timer.TimerRadioTimer();
+        QCOMPARE(due.size(), 1);
+        clock.now = QDateTime(clock.now.date(), QTime(8, 2, 20));
+        timer.TimerRadioTimer();
+        QCOMPARE(reported(due), (QStringList{"0801", "0802"}));
+
+        // Off for a few minutes: they are not made up for, and the minute of the switch is
+        // not reported either.
+        timer.setEnabled(false);
+        clock.now = QDateTime(clock.now.date(), QTime(8, 5, 10));
+        timer.setEnabled(true);
+        timer.TimerRadioTimer();
+        QCOMPARE(due.size(), 2);
+        clock.now = QDateTime(clock.now.date(), QTime(8, 6, 10));
+        timer.TimerRadioTimer();
+        QCOMPARE(reported(due), (QStringList{"0801", "0802", "0806"}));
     }
 
     void theTimerWakesByItself()
@@ -199,7 +241,14 @@ private slots:
         TimetableTimer timer(clock);
         QSignalSpy due(&timer, &TimetableTimer::minuteDue);
         timer.setEnabled(true);
+        // Just before the next minute the wake-up is asked for just after it begins.
+        clock.now = QDateTime(clock.now.date(), QTime(8, 0, 59, 950));
+        timer.TimerRadioTimer();
+        QVERIFY(due.isEmpty());
+        QVERIFY(timer.remainingMs() < 1000);
+        clock.now = QDateTime(clock.now.date(), QTime(8, 1, 0, 300));
         QVERIFY(due.wait(2000));
+        QCOMPARE(reported(due), QStringList{"0801"});
         timer.setEnabled(true); // on again: nothing new
         QTest::qWait(50);
         QCOMPARE(due.size(), 1);
