@@ -276,8 +276,9 @@ void Playback::Wb_RadioProgressChange(int progress, int progressMax)
     const QString hint = m_texts.LanguageText(63) + QStringLiteral(": \"") + NowPlaying::displayable(name)
         + QLatin1Char('"');
     setHint(hint);
+    // The strip is the mode also while the window waits hidden in the tray.
     auto *strip = m_w.mainWindow ? m_w.mainWindow->findChild<QWidget *>(QStringLiteral("Pnl_Ridotto")) : nullptr;
-    if (strip && strip->isVisible())
+    if (strip && strip->isVisibleTo(m_w.mainWindow))
         m_w.mainWindow->setWindowTitle(hint);
 }
 

@@ -83,6 +83,28 @@ private slots:
         QCOMPARE(w->windowTitle(), w->playback().hint());
     }
 
+    // The strip is still the mode while the window waits in the tray: a station chosen
+    // from the tray menu names itself in the caption the strip will come back with.
+    void theStripInTheTraySaysWhatPlays()
+    {
+        WindowRig rig;
+        TFrm_Sintonia *w = rig.main();
+        w->modes().setTrayAvailable([] { return true; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(rig.deliverCatalogue(demoCatalogue(15, 15)));
+        w->modes().ToggleCompactStrip();
+        w->modes().HideToTray();
+        QVERIFY(!w->isVisible());
+
+        rig.find<QMenu>(QStringLiteral("PopupMenu1"))->findChild<QAction *>(QStringLiteral("Radio_1_3"))->trigger();
+        rig.pane("Wb_Radio")->finishLoad(QStringLiteral("x"));
+        QVERIFY(w->playback().hint().startsWith(QStringLiteral("Stai ascoltando: \"Name ")));
+        QCOMPARE(w->windowTitle(), w->playback().hint());
+        w->modes().ShowFromTray();
+        QCOMPARE(w->windowTitle(), w->playback().hint());
+    }
+
     void fullScreenLayoutForScreens_data()
     {
         QTest::addColumn<QSize>("client");
