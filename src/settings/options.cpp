@@ -84,8 +84,11 @@ bool Options::playAtStartTicked() const
 }
 
 // Reads the file back into the dialog and into memory; creates it empty when it is missing.
+// The personal stations go to the dialog's copy: the favourites list keeps playing the
+// stations it shows until a save brings the dialog's into force.
 bool Options::prepareDialog()
 {
+    m_dialogSlots = m_slots;
     if (!QFile::exists(filePath())) {
         const QString failure = TextFile::writeLines(filePath(), {});
         if (!failure.isEmpty()) {
@@ -103,7 +106,7 @@ bool Options::prepareDialog()
         fields.autoStart = m_dialog->check("Chk_AvvioAutomatico")->isChecked();
         fields.playAtStart = m_dialog->check("Chk_EsecuzioneRadio")->isChecked();
         fields.startupId = m_startupId;
-        fields.stations = m_slots;
+        fields.stations = m_dialogSlots;
         fields.search = m_dialog->check("Chk_Google")->isChecked();
         fields.messenger = m_dialog->check("Chk_Msn")->isChecked();
         fields.timetable = m_dialog->check("Chk_Emittenti")->isChecked();
@@ -111,7 +114,7 @@ bool Options::prepareDialog()
         m_dialog->check("Chk_AvvioAutomatico")->setChecked(fields.autoStart);
         m_dialog->check("Chk_EsecuzioneRadio")->setChecked(fields.playAtStart);
         m_startupId = fields.startupId;
-        m_slots = fields.stations;
+        m_dialogSlots = fields.stations;
         m_dialog->check("Chk_Google")->setChecked(fields.search);
         m_dialog->check("Chk_Msn")->setChecked(fields.messenger);
         m_dialog->check("Chk_Emittenti")->setChecked(fields.timetable);
@@ -120,7 +123,7 @@ bool Options::prepareDialog()
     m_dialog->Lbl_NomeRadio()->setText(m_startupName);
     for (int n = 1; n <= PersonalSlotCount; ++n) {
         if (QLabel *label = m_dialog->stationLabel(n))
-            label->setText(m_slots.slot(n)->Name);
+            label->setText(m_dialogSlots.slot(n)->Name);
     }
     emit changed();
     return true;
@@ -137,11 +140,9 @@ void Options::ShowOptions(int page)
     m_hooks.loadTimetable();
     m_pickedId = 0;
     if (page != -1) {
-        const PersonalSlots before = m_slots;
         m_dialog->PageControl1()->setCurrentIndex(page);
         if (m_dialog->exec() != QDialog::Accepted) {
             // Nothing of a dialog left without saving stays in force.
-            m_slots = before;
             m_hooks.loadTimetable();
             m_dialog->Lbl_NomeRadio()->setText(m_startupName);
             emit changed();
@@ -164,7 +165,7 @@ bool Options::save()
     record.playAtStart = m_dialog->check("Chk_EsecuzioneRadio")->isChecked();
     record.startupId = m_startupId;
     record.startupName = m_startupName;
-    record.stations = m_slots;
+    record.stations = m_dialogSlots;
     record.search = m_dialog->check("Chk_Google")->isChecked();
     record.messenger = m_dialog->check("Chk_Msn")->isChecked();
     record.timetable = m_dialog->check("Chk_Emittenti")->isChecked();
@@ -189,6 +190,8 @@ bool Options::save()
         return false;
     }
     Autostart::apply(m_setup.autostartFolder, record.autoStart, m_setup.programPath);
+    // The stations come into force together with the list that shows them.
+    m_slots = m_dialogSlots;
     m_hooks.refreshFavourites();
     emit changed();
     return true;
@@ -213,12 +216,12 @@ void Options::SpeedButton1Click()
 
 void Options::CambiaClick(int slot)
 {
-    if (!m_slots.slot(slot))
+    if (!m_dialogSlots.slot(slot))
         return;
     const std::optional<TRadio> picked = pick();
     if (!picked)
         return;
-    *m_slots.slot(slot) = *picked;
+    *m_dialogSlots.slot(slot) = *picked;
     if (QLabel *label = m_dialog->stationLabel(slot))
         label->setText(picked->Name);
     emit changed();
@@ -226,9 +229,9 @@ void Options::CambiaClick(int slot)
 
 void Options::CancellaClick(int slot)
 {
-    if (!m_slots.slot(slot))
+    if (!m_dialogSlots.slot(slot))
         return;
-    *m_slots.slot(slot) = TRadio{};
+    *m_dialogSlots.slot(slot) = TRadio{};
     if (QLabel *label = m_dialog->stationLabel(slot))
         label->clear();
     emit changed();

@@ -68,8 +68,12 @@ public:
     void CambiaClick(int slot);
     void CancellaClick(int slot);
 
+    // The personal stations in force: what the favourites list shows and plays.
     PersonalSlots &personalSlots() { return m_slots; }
     const PersonalSlots &personalSlots() const { return m_slots; }
+    // The personal stations as the open dialog reads and edits them; they come into force
+    // when "Salva ed esci" has written them.
+    const PersonalSlots &dialogSlots() const { return m_dialogSlots; }
     qint32 startupStationId() const { return m_startupId; }
     QString startupStationName() const { return m_startupName; }
     // What Lbl_NomeRadio shows and whether Chk_EsecuzioneRadio is ticked.
@@ -91,6 +95,7 @@ private:
     QPointer<TFrm_GestioneOpzioni> m_dialog;
     QPointer<StationPicker> m_picker;
     PersonalSlots m_slots;
+    PersonalSlots m_dialogSlots;
     qint32 m_startupId = 0;
     QString m_startupName;
     bool m_autoPlayRead = false;

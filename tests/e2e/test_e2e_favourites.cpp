@@ -55,7 +55,7 @@ private slots:
                 picker->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
             });
             dialog->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
-            picked = *rig.main()->options().personalSlots().slot(1);
+            picked = *rig.main()->options().dialogSlots().slot(1);
             dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
         });
         rig.main()->ShowOptions(1);

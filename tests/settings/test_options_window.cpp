@@ -169,6 +169,61 @@ private slots:
         QCOMPARE(lines[52], QStringLiteral("2"));
     }
 
+    void favouritesPlayWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Esci senza salvare") << "left";
+        QTest::newRow("Salva ed esci") << "saved";
+        QTest::newRow("a save that fails") << "failed";
+    }
+
+    // Slots 2 and 5 are listed as entries 1 and 2. The dialog reads the slots back from the
+    // file with their gaps; each entry plays, and is named by, the station it shows while
+    // the dialog is open and however it was closed.
+    void favouritesPlayWhatTheyShow()
+    {
+        QFETCH(QString, ending);
+        OptionsFile::Record r;
+        *r.stations.slot(2) = TRadio{22, QStringLiteral("Two"), QStringLiteral("Second")};
+        *r.stations.slot(5) = TRadio{55, QStringLiteral("Five"), QStringLiteral("Fifth")};
+        WindowRig rig;
+        writeOptions(rig, r);
+        rig.restart();
+        FakeWebPane *radio = rig.pane("Wb_Radio");
+        auto *tray = rig.find<QMenu>(QStringLiteral("PopupMenu1"));
+        const auto played = [radio](const std::function<void()> &choose) {
+            radio->clearNavigations();
+            choose();
+            return radio->navigations().value(0);
+        };
+        const auto entry = [&rig](int n) {
+            return [&rig, n] { emit rig.find<ClickableLabel>(QStringLiteral("Lbl_2_%1").arg(n))->clicked(); };
+        };
+        const auto item = [tray](int n) {
+            return [tray, n] { tray->findChild<QAction *>(QStringLiteral("Radio_2_%1").arg(n))->trigger(); };
+        };
+
+        withDialog(rig, 1, [&](TFrm_GestioneOpzioni *d) {
+            QCOMPARE(d->stationLabel(2)->text(), QStringLiteral("Two"));
+            QCOMPARE(d->stationLabel(1)->text(), QString());
+            QVERIFY(played(item(1)).endsWith(QStringLiteral("?Id=22")));
+            if (ending == QLatin1String("failed")) {
+                const QString path = rig.settingsFile(OptionsFile::FileName);
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QDir().mkpath(path + QStringLiteral("/blocker")));
+            }
+            click(d, ending == QLatin1String("left") ? "BitBtn1" : "BitBtn2");
+        });
+        QCOMPARE(rig.dialogs.errors.size(), ending == QLatin1String("failed") ? 1 : 0);
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("Lbl_2_1"))->text(), QStringLiteral("Second"));
+        QVERIFY(played(entry(1)).endsWith(QStringLiteral("?Id=22")));
+        QCOMPARE(rig.main()->playback().NowPlayingCode(), 21);
+        radio->finishLoad(QStringLiteral("x"));
+        QVERIFY(rig.main()->playback().hint().contains(QStringLiteral("Two")));
+        QVERIFY(played(entry(2)).endsWith(QStringLiteral("?Id=55")));
+        QVERIFY(played(item(2)).endsWith(QStringLiteral("?Id=55")));
+    }
+
     void separatorsFollowCaptionsOfTwoCharactersOrMore_data()
     {
         QTest::addColumn<QStringList>("captions");
@@ -273,7 +328,7 @@ private slots:
                 click(rig.window(QStringLiteral("Frm_RadioPersonale")), "BitBtn2");
             });
             click(d, "BitBtn3");
-            QCOMPARE(*rig.main()->options().personalSlots().slot(1), (TRadio{61, QStringLiteral("Late"), QStringLiteral("L")}));
+            QCOMPARE(*rig.main()->options().dialogSlots().slot(1), (TRadio{61, QStringLiteral("Late"), QStringLiteral("L")}));
         });
         QVERIFY(rig.dialogs.errors.isEmpty());
     }
@@ -288,13 +343,13 @@ private slots:
             // Left with "Esci senza salvare": nothing, and no message.
             pickWith(rig, "BitBtn3", PersonalPick::confirmationTitle(), confirmationPage(1, "x", "y"), "BitBtn1");
             QCOMPARE(rig.dialogs.shown.size(), 1);
-            QCOMPARE(*rig.main()->options().personalSlots().slot(1), TRadio{});
+            QCOMPARE(*rig.main()->options().dialogSlots().slot(1), TRadio{});
             // A saved page that ends before the station's lines: id 0, an empty slot.
             pickWith(rig, "BitBtn4", PersonalPick::confirmationTitle(), confirmationPage(12, "Short", "s", 38));
-            QCOMPARE(*rig.main()->options().personalSlots().slot(2), TRadio{});
+            QCOMPARE(*rig.main()->options().dialogSlots().slot(2), TRadio{});
             // One that ends after the name: the caption is empty.
             pickWith(rig, "BitBtn6", PersonalPick::confirmationTitle(), confirmationPage(14, "Four", "f", 42));
-            QCOMPARE(*rig.main()->options().personalSlots().slot(4), (TRadio{14, QStringLiteral("Four"), QString()}));
+            QCOMPARE(*rig.main()->options().dialogSlots().slot(4), (TRadio{14, QStringLiteral("Four"), QString()}));
             // No saved page at all: the system's error, nothing changes.
             rig.pane("WebBrowser1")->setSaveResult(false);
             QTimer::singleShot(0, rig.main(), [&rig, this] {
@@ -303,7 +358,7 @@ private slots:
             });
             click(d, "BitBtn5");
             QCOMPARE(rig.dialogs.errors.size(), 1);
-            QCOMPARE(rig.main()->options().personalSlots().slot(3)->Id, 0);
+            QCOMPARE(rig.main()->options().dialogSlots().slot(3)->Id, 0);
             click(d, "BitBtn2");
         });
         // Only the station with an id is listed.
