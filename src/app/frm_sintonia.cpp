@@ -246,7 +246,8 @@ void TFrm_Sintonia::buildOptions()
     };
     hooks.messengerChanged = [this](bool on) { m_playback->NowPlayingNotice(on, !on); };
     hooks.timetableChanged = [this](bool on) { m_schedule->setActive(on); };
-    hooks.loadTimetable = [this] { m_schedule->Load(); };
+    hooks.loadTimetable = [this] { return m_schedule->Load(); };
+    hooks.revertTimetable = [this] { m_schedule->Revert(); };
     hooks.saveTimetable = [this] { return m_schedule->Save(); };
     hooks.refreshFavourites = [this] { m_favourites->RefreshFavourites(); };
     hooks.serverRoot = [this] { return m_mirrors->ServerRoot(); };

@@ -135,21 +135,24 @@ void Options::ShowOptions(int page)
         return;
     m_hooks.applyLanguage();
     m_dialog->refreshAccessibleNames();
-    if (!prepareDialog())
+    // A file that cannot be read ends the operation there: nothing is shown, nothing is
+    // written over it.
+    if (!prepareDialog() || !m_hooks.loadTimetable())
         return;
-    m_hooks.loadTimetable();
     m_pickedId = 0;
     if (page != -1) {
         m_dialog->PageControl1()->setCurrentIndex(page);
         if (m_dialog->exec() != QDialog::Accepted) {
             // Nothing of a dialog left without saving stays in force.
-            m_hooks.loadTimetable();
+            m_hooks.revertTimetable();
             m_dialog->Lbl_NomeRadio()->setText(m_startupName);
             emit changed();
             return;
         }
     }
-    save();
+    // Timetable changes that did not reach the file do not stay in force either.
+    if (!save())
+        m_hooks.revertTimetable();
 }
 
 // Writes the file whole, then applies the switches, the timetable, the autostart entry and

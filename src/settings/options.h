@@ -24,7 +24,8 @@ struct OptionsHooks
     std::function<void(bool)> showSearchWindow;
     std::function<void(bool)> messengerChanged;     // the switch changed by a save
     std::function<void(bool)> timetableChanged;     // enables or disables TimerRadio
-    std::function<void()> loadTimetable;            // the grids from "Progrvtg.txt"
+    std::function<bool()> loadTimetable;            // the grids from "Progrvtg.txt"; false after an error shown
+    std::function<void()> revertTimetable;          // the grids back to what the file holds
     std::function<QString()> saveTimetable;         // empty text, or why it failed
     std::function<void()> refreshFavourites;
     std::function<QString()> serverRoot;

@@ -51,25 +51,34 @@ void Schedule::attachPicker(StationPicker *picker)
 
 bool Schedule::Load()
 {
-    m_timetable.clear();
-    changed();
     QString failure;
+    Timetable read;
     if (!QFile::exists(filePath())) {
         failure = TextFile::writeLines(filePath(), {});
     } else if (const std::optional<QStringList> lines = TextFile::readLines(filePath(), failure, 16 << 20)) {
-        m_timetable.load(*lines);
-        changed();
+        read.load(*lines);
     }
     if (!failure.isEmpty()) {
         m_dialogs.error(m_dialog, failure);
         return false;
     }
+    m_inFile = read;
+    Revert();
     return true;
 }
 
-QString Schedule::Save() const
+QString Schedule::Save()
 {
-    return TextFile::writeLines(filePath(), m_timetable.save());
+    const QString failure = TextFile::writeLines(filePath(), m_timetable.save());
+    if (failure.isEmpty())
+        m_inFile = m_timetable;
+    return failure;
+}
+
+void Schedule::Revert()
+{
+    m_timetable = m_inFile;
+    changed();
 }
 
 void Schedule::changed()

@@ -36,10 +36,13 @@ public:
     void attachPicker(StationPicker *picker);
 
     // The timetable from the file, which is created empty when missing; false after an
-    // error, which has been shown.
+    // error, which has been shown, and then the timetable in force stays as it was.
     bool Load();
     // Empty text, or the system's description of what failed.
-    QString Save() const;
+    QString Save();
+    // Back to the timetable the file held when it was last read or written: changes made
+    // on the page and not saved are dropped.
+    void Revert();
     void setActive(bool on) { m_timer.setEnabled(on); }
 
     // Handlers of the page.
@@ -63,6 +66,7 @@ private:
     Dialogs &m_dialogs;
     std::function<QString()> m_serverRoot;
     Timetable m_timetable;
+    Timetable m_inFile; // as last read from the file or written to it
     TimetableTimer m_timer;
     TimetableModel m_visible;
     TimetableModel m_hidden;

@@ -10,7 +10,9 @@
 #include "settings/schedule.h"
 #include "settings/stationpicker.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -190,6 +192,44 @@ private slots:
         rig.wallClock.now = QDateTime(QDate(2026, 12, 11), QTime(8, 1, 0));
         timer.TimerRadioTimer();
         QCOMPARE(radio->navigations().size(), 2);
+    }
+
+    void anUnreadableTimetableStopsTheOptions_data()
+    {
+        QTest::addColumn<int>("page"); // -1: a change of language saves without the dialog
+        QTest::newRow("opening the dialog") << 2;
+        QTest::newRow("a change of language") << -1;
+    }
+
+    // The timetable file's place is taken by a folder, which cannot be read: the error is
+    // shown once, the dialog does not open, neither file is written, and the timetable in
+    // force stays.
+    void anUnreadableTimetableStopsTheOptions()
+    {
+        QFETCH(int, page);
+        WindowRig rig;
+        onPage(rig, [&] { add(rig, QStringLiteral("07.00"), 7, "Sette"); });
+        const QString optionsPath = rig.settingsFile("OpzSN.txt");
+        const QStringList optionsBefore = *TextFile::readLines(optionsPath);
+        const QString timetablePath = rig.settingsFile("Progrvtg.txt");
+        QVERIFY(QFile::remove(timetablePath));
+        QVERIFY(QDir().mkpath(timetablePath + QStringLiteral("/x")));
+
+        bool shown = false;
+        QTimer::singleShot(0, dialog(rig), [&] {
+            shown = dialog(rig)->isVisible();
+            if (shown)
+                dialog(rig)->reject();
+        });
+        if (page == -1)
+            rig.find<QAction>(QStringLiteral("Francese1"))->trigger();
+        else
+            rig.main()->ShowOptions(page);
+        QVERIFY(!shown);
+        QCOMPARE(rig.dialogs.errors.size(), 1);
+        QCOMPARE(*TextFile::readLines(optionsPath), optionsBefore);
+        QVERIFY(QFileInfo(timetablePath).isDir());
+        QCOMPARE(shownRows(rig), QStringList{"07:00:00 Sette"});
     }
 
     void leavingWithoutSavingKeepsTheFile()
