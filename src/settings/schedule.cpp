@@ -6,6 +6,7 @@
 #include "settings/optionsfile.h"
 #include "settings/personalpick.h"
 #include "settings/stationpicker.h"
+#include "settings/timetablefile.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -53,10 +54,11 @@ bool Schedule::Load()
 {
     QString failure;
     Timetable read;
+    bool whole = true;
     if (!QFile::exists(filePath())) {
         failure = TextFile::writeLines(filePath(), {});
-    } else if (const std::optional<QStringList> lines = TextFile::readLines(filePath(), failure, 16 << 20)) {
-        read.load(*lines);
+    } else if (const std::optional<TimetableFile::Reading> file = TimetableFile::read(filePath(), failure)) {
+        whole = read.load(file->lines) && !file->cut;
     }
     if (!failure.isEmpty()) {
         m_dialogs.error(m_dialog, failure);
@@ -64,6 +66,8 @@ bool Schedule::Load()
     }
     m_inFile = read;
     Revert();
+    if (!whole)
+        message(TimetableFile::partlyReadText(read.isEmpty() ? 0 : read.rowCount()));
     return true;
 }
 
@@ -130,6 +134,10 @@ int Schedule::selectedRow() const
 
 void Schedule::AggiungiClick()
 {
+    if (m_timetable.isFull()) {
+        message(TimetableFile::fullText());
+        return;
+    }
     const std::optional<QTime> time = askTime(QStringLiteral("hh.mm"));
     if (!time)
         return;

@@ -9,13 +9,16 @@ void Timetable::clear()
     m_rows = {TimetableEntry{}};
 }
 
-void Timetable::load(const QStringList &lines)
+bool Timetable::load(const QStringList &lines)
 {
     clear();
     const auto text = [&lines](qsizetype i) { return lines[i].left(MaxTextLength); };
-    for (qsizetype i = 0; i < lines.size(); i += 5) {
-        if (!m_rows.last().displayTime.isEmpty())
+    for (qsizetype i = 0; i < lines.size(); i += LinesPerEntry) {
+        if (!m_rows.last().displayTime.isEmpty()) {
+            if (rowCount() == MaxEntries)
+                return false;
             m_rows.append(TimetableEntry{});
+        }
         TimetableEntry &e = m_rows.last();
         e.displayTime = text(i);
         if (i + 1 < lines.size())
@@ -27,6 +30,7 @@ void Timetable::load(const QStringList &lines)
         if (i + 4 < lines.size())
             e.caption = text(i + 4);
     }
+    return true;
 }
 
 QStringList Timetable::save() const
@@ -41,12 +45,15 @@ QStringList Timetable::save() const
     return lines;
 }
 
-void Timetable::add(const TimetableEntry &entry)
+bool Timetable::add(const TimetableEntry &entry)
 {
+    if (isFull())
+        return false;
     if (!m_rows.last().displayTime.isEmpty())
         m_rows.append(TimetableEntry{});
     m_rows.last() = entry;
     sort();
+    return true;
 }
 
 void Timetable::remove(int r)

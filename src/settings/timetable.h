@@ -29,6 +29,9 @@ public:
     static constexpr char FileName[] = "Progrvtg.txt";
     // Texts longer than this in a file are cut.
     static constexpr int MaxTextLength = 1000;
+    // One entry for every minute of a day is as many as the timetable keeps.
+    static constexpr int MaxEntries = 24 * 60;
+    static constexpr int LinesPerEntry = 5;
 
     Timetable() { clear(); }
 
@@ -36,14 +39,17 @@ public:
     // Row r (1..rowCount()); out of range gives nullptr.
     const TimetableEntry *row(int r) const { return r >= 1 && r <= rowCount() ? &m_rows[r - 1] : nullptr; }
     bool isEmpty() const { return m_rows.size() == 1 && m_rows[0].displayTime.isEmpty(); }
+    bool isFull() const { return rowCount() == MaxEntries && !m_rows.last().displayTime.isEmpty(); }
 
     void clear();
-    // The file's five lines per entry: display time, key, id, name, caption.
-    void load(const QStringList &lines);
+    // The file's five lines per entry: display time, key, id, name, caption. False when
+    // the lines hold more than MaxEntries entries, which are left out.
+    bool load(const QStringList &lines);
     QStringList save() const;
 
-    // A new last row (the empty last row is used when there is one), then the rows sorted.
-    void add(const TimetableEntry &entry);
+    // A new last row (the empty last row is used when there is one), then the rows sorted;
+    // false, and nothing added, when the timetable is full.
+    bool add(const TimetableEntry &entry);
     // Row r goes, the rows below move up; the timetable keeps at least one row.
     void remove(int r);
     void setTime(int r, const QString &displayTime, const QString &key);

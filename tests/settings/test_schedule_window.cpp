@@ -232,6 +232,32 @@ private slots:
         QCOMPARE(shownRows(rig), QStringList{"07:00:00 Sette"});
     }
 
+    // 16 MiB of one-letter lines: the first entries are kept, with a message that says so,
+    // and no more can be added.
+    void aHugeTimetableFileIsReadInPart()
+    {
+        WindowRig rig;
+        QFile file(rig.settingsFile("Progrvtg.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("a\n").repeated(1 << 20);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(file.write(block), block.size());
+        file.close();
+        rig.restart();
+        QCOMPARE(rig.main()->schedule().timetable().rowCount(), Timetable::MaxEntries);
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QVERIFY2(rig.dialogs.shown[0].contains(QString::number(Timetable::MaxEntries)), qPrintable(rig.dialogs.shown[0]));
+
+        onPage(rig, [&] {
+            QCOMPARE(rig.dialogs.shown.size(), 2); // read again at the opening
+            dialog(rig)->findChild<QPushButton *>(QStringLiteral("BitBtn14"))->click();
+            QVERIFY(rig.dialogs.prompts.isEmpty());
+            QCOMPARE(rig.dialogs.shown.size(), 3);
+            QVERIFY(rig.dialogs.shown[2].contains(QString::number(Timetable::MaxEntries)));
+        }, false);
+        QCOMPARE(rig.main()->schedule().timetable().rowCount(), Timetable::MaxEntries);
+    }
+
     void leavingWithoutSavingKeepsTheFile()
     {
         WindowRig rig;

@@ -2,9 +2,12 @@
 // every minute exactly once by the clock.
 #include "platform/clock.h"
 #include "settings/timetable.h"
+#include "settings/timetablefile.h"
 #include "settings/timetabletimer.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -29,6 +32,42 @@ QStringList names(const Timetable &t)
     for (int r = 1; r <= t.rowCount(); ++r)
         out << t.row(r)->name;
     return out;
+}
+
+// `n` entries as the file holds them, one a minute from midnight.
+QByteArray entriesFile(int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        const QTime t = QTime(0, 0).addSecs(60 * (i % Timetable::MaxEntries));
+        out += t.toString(QStringLiteral("HH.mm.ss")).toLatin1() + "\r\n" + TimeEntry::key(t).toLatin1() + "\r\n"
+            + QByteArray::number(1000 + i) + "\r\nName " + QByteArray::number(i) + "\r\nN\r\n";
+    }
+    return out;
+}
+
+// The entries kept of `bytes` read as the timetable file.
+struct Kept
+{
+    Timetable timetable;
+    bool cut = false;
+    int entries() const { return timetable.isEmpty() ? 0 : timetable.rowCount(); }
+};
+
+std::optional<Kept> readAsFile(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Progrvtg.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return std::nullopt;
+    file.close();
+    QString reason;
+    const std::optional<TimetableFile::Reading> reading = TimetableFile::read(file.fileName(), reason);
+    if (!reading)
+        return std::nullopt;
+    Kept kept;
+    kept.cut = !kept.timetable.load(reading->lines) || reading->cut;
+    return kept;
 }
 
 QStringList reported(const QSignalSpy &spy)
@@ -113,6 +152,62 @@ private slots:
         t.load({"07.00.00", "0700", "2", "Kept", "K", "", "", "", "", ""});
         QCOMPARE(t.rowCount(), 2);
         QCOMPARE(t.save(), (QStringList{"07.00.00", "0700", "2", "Kept", "K"}));
+    }
+
+    void anyFileIsReadAtABoundedCost_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("16 MiB of one-letter lines") << QByteArray("a\n").repeated(8 << 20) << Timetable::MaxEntries << true;
+        QTest::newRow("one entry more than the most") << entriesFile(Timetable::MaxEntries + 1) << Timetable::MaxEntries
+                                                      << true;
+        QTest::newRow("the most") << entriesFile(Timetable::MaxEntries) << Timetable::MaxEntries << false;
+        QTest::newRow("one line longer than the bytes read") << QByteArray(TimetableFile::MaxBytes + 1, 'x') << 0
+                                                             << true;
+        QTest::newRow("two entries") << entriesFile(2) << 2 << false;
+    }
+
+    void anyFileIsReadAtABoundedCost()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, entries);
+        QFETCH(bool, cut);
+        const std::optional<Kept> kept = readAsFile(file);
+        QVERIFY(kept);
+        QCOMPARE(kept->entries(), entries);
+        QCOMPARE(kept->cut, cut);
+    }
+
+    // The bytes read end in the middle of the second entry's id: that entry is left out
+    // rather than kept with the first digits of its id, which name another station.
+    void anEntryCutByTheBoundIsLeftOut()
+    {
+        const QByteArray first = "08.00.00\r\n0800\r\n1\r\nUno\r\n";
+        const QByteArray second = "09.00.00\r\n0900\r\n";
+        const qsizetype caption = TimetableFile::MaxBytes - first.size() - 2 - second.size() - 3;
+        const std::optional<Kept> kept =
+            readAsFile(first + QByteArray(caption, 'c') + "\r\n" + second + "123456\r\nDue\r\nD\r\n");
+        QVERIFY(kept);
+        QVERIFY(kept->cut);
+        QCOMPARE(names(kept->timetable), QStringList{"Uno"});
+        QCOMPARE(kept->timetable.row(1)->caption.size(), Timetable::MaxTextLength);
+    }
+
+    void theTimetableHoldsAMinuteOfADayAtMost()
+    {
+        Timetable t;
+        QStringList lines;
+        for (int i = 0; i <= Timetable::MaxEntries; ++i)
+            lines << QStringLiteral("t%1").arg(i) << QStringLiteral("0000") << QStringLiteral("1") << QStringLiteral("n")
+                  << QStringLiteral("c");
+        QVERIFY(!t.load(lines));
+        QCOMPARE(t.rowCount(), Timetable::MaxEntries);
+        QVERIFY(t.isFull());
+        QVERIFY(!t.add(entry(QStringLiteral("12.00"), QStringLiteral("one more"))));
+        QCOMPARE(t.rowCount(), Timetable::MaxEntries);
+        t.remove(1);
+        QVERIFY(t.add(entry(QStringLiteral("12.00"), QStringLiteral("one more"))));
     }
 
     void addsInKeyOrderAndDeletesAnywhere()
