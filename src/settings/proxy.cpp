@@ -34,10 +34,34 @@ void Proxy::ReadAtStartup()
     apply();
 }
 
+namespace {
+
+QString unusablePortText()
+{
+    return QStringLiteral("La porta del server proxy deve essere un numero da 1 a 65535: le impostazioni del proxy "
+                          "non sono state cambiate.");
+}
+
+QString unusableStoredPortText(const QString &port)
+{
+    return QString::fromUtf8("La porta del server proxy salvata in %1 (\"%2\") non è un numero da 1 a 65535: il "
+                             "proxy non è stato impostato.")
+        .arg(QLatin1String(ProxySettings::FileName), port);
+}
+
+} // namespace
+
 void Proxy::apply()
 {
     switch (m_settings.outcome()) {
-    case ProxySettings::Outcome::Proxy: m_control.ApplyProxy(true, m_settings.address, m_settings.port); break;
+    case ProxySettings::Outcome::Proxy:
+        // The connection could not use it: it stays as it is, and the user is told.
+        if (!ProxySettings::isUsablePort(m_settings.port)) {
+            m_dialogs.message(m_messageParent, unusableStoredPortText(m_settings.port));
+            break;
+        }
+        m_control.ApplyProxy(true, m_settings.address, m_settings.port);
+        break;
     case ProxySettings::Outcome::Direct: m_control.ApplyProxy(false, m_settings.address, m_settings.port); break;
     case ProxySettings::Outcome::Untouched: break; // the desktop's settings, or what was set before
     }
@@ -60,8 +84,15 @@ void Proxy::askFor(QString &stored, int questionKey, int captionKey, int inputCa
 
 void Proxy::EditProxy()
 {
+    const ProxySettings before = m_settings;
     askFor(m_settings.address, 69, 70, 72, 73);
     askFor(m_settings.port, 75, 76, 78, 79);
+    // A port the connection cannot use changes nothing at all.
+    if (!m_settings.port.isEmpty() && !ProxySettings::isUsablePort(m_settings.port)) {
+        m_settings = before;
+        m_dialogs.message(m_messageParent, unusablePortText());
+        return;
+    }
     if (m_settings.address.isEmpty() && m_settings.port.isEmpty())
         m_settings.useBrowserDefaults = m_dialogs.question(m_messageParent, m_texts.LanguageText(82),
                                                            m_texts.LanguageText(81));

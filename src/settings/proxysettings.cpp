@@ -9,6 +9,19 @@ ProxySettings::Outcome ProxySettings::outcome() const
     return useBrowserDefaults ? Outcome::Untouched : Outcome::Direct;
 }
 
+bool ProxySettings::isUsablePort(const QString &port)
+{
+    const QString digits = port.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return false;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int number = digits.toInt();
+    return number >= 1 && number <= 65535;
+}
+
 ProxySettings ProxySettings::fromLines(const QStringList &lines)
 {
     ProxySettings s;

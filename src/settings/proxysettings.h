@@ -18,6 +18,9 @@ struct ProxySettings
     enum class Outcome { Proxy, Direct, Untouched };
     Outcome outcome() const;
 
+    // A port the connection can use: a decimal number 1..65535, blanks around it allowed.
+    static bool isUsablePort(const QString &port);
+
     // A missing line 3 turns the desktop's settings off.
     static ProxySettings fromLines(const QStringList &lines);
     QStringList toLines() const;

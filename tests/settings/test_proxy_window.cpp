@@ -103,6 +103,51 @@ private slots:
         QCOMPARE(*TextFile::readLines(rig.settingsFile("PrxSN.txt")), (QStringList{"10.0.0.1", "", "SI"}));
         QVERIFY(rig.proxy.applied.isEmpty());
     }
+
+    void aPortOutOfRangeIsRefusedAndSaid_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("0") << "0";
+        QTest::newRow("65536") << "65536";
+        QTest::newRow("not a number") << "http";
+        QTest::newRow("negative") << "-80";
+        QTest::newRow("too many digits") << "99999999999999999999";
+    }
+
+    // Typed in "Gestione Proxy": a message says so, and neither the file nor the connection
+    // changes.
+    void aPortOutOfRangeIsRefusedAndSaid()
+    {
+        QFETCH(QString, port);
+        WindowRig rig;
+        startWith(rig, {StoredAddress, StoredPort, "NO"});
+        rig.proxy.applied.clear();
+        rig.dialogs.questionAnswers = {false, false};
+        rig.dialogs.inputAnswers = {QStringLiteral("proxy.new"), port};
+        rig.find<QAction>(QStringLiteral("Gestioneproxy1"))->trigger();
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QVERIFY2(rig.dialogs.shown[0].contains(QStringLiteral("65535")), qPrintable(rig.dialogs.shown[0]));
+        QCOMPARE(*TextFile::readLines(rig.settingsFile("PrxSN.txt")), (QStringList{StoredAddress, StoredPort, "NO"}));
+        QVERIFY(rig.proxy.applied.isEmpty());
+
+        // The stored proxy is still the one offered next time.
+        rig.dialogs.questionAnswers = {false, false};
+        rig.dialogs.inputAnswers.clear();
+        rig.dialogs.inputDefaults.clear();
+        rig.find<QAction>(QStringLiteral("Gestioneproxy1"))->trigger();
+        QCOMPARE(rig.dialogs.inputDefaults, (QStringList{StoredAddress, StoredPort}));
+    }
+
+    // Kept in the file: said at start, and no proxy is set.
+    void aStoredPortOutOfRangeIsSaidAtStart()
+    {
+        WindowRig rig;
+        rig.dialogs.shown.clear();
+        startWith(rig, {StoredAddress, QStringLiteral("70000"), "NO"});
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QVERIFY(rig.dialogs.shown[0].contains(QStringLiteral("70000")));
+        QVERIFY(rig.proxy.applied.isEmpty());
+    }
 };
 
 const QString TestProxyWindow::StoredAddress = QStringLiteral("proxy.lan");
