@@ -52,8 +52,11 @@ TFrm_Sintonia::TFrm_Sintonia(const PlatformServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_Sintonia"));
     setWindowTitle(QStringLiteral("Sintonia by Ventaglio"));
+    // Full screen is the maximised window, and a window manager maximises only a window that
+    // says it can be. The normal layout holds the window at one size, which no window manager
+    // lets the user resize or maximise, so no maximise button shows until full screen frees it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     setPalette(darkPalette());
     setAutoFillBackground(true);
@@ -198,12 +201,6 @@ void TFrm_Sintonia::buildModes()
     onAction("Atuttoschermo1", &WindowModes::ToggleFullScreen);
     onAction("Riduciaicona1", &WindowModes::HideToTray);
     onAction("Ripristina1", &WindowModes::ShowFromTray);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A double-click does what the menu's default entry does.
-        if (reason == QSystemTrayIcon::DoubleClick)
-            if (QAction *entry = m_tray->contextMenu() ? m_tray->contextMenu()->defaultAction() : nullptr)
-                entry->trigger();
-    });
     // A tray host that starts, or starts again, gets the icon anew.
     auto *trayHost = new TrayHostWatcher(this);
     connect(trayHost, &TrayHostWatcher::hostAppeared, this, [this] {

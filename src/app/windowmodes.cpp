@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -42,6 +43,10 @@ WindowModes::WindowModes(QMainWindow *window, QSystemTrayIcon *tray, const Langu
 {
     if (QWidget *panel = find("Pnl_Tv"))
         panel->installEventFilter(this);
+    if (m_tray)
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            trayActivated(reason, QGuiApplication::mouseButtons());
+        });
 }
 
 template <typename T> T *WindowModes::find(const char *name) const
@@ -202,6 +207,20 @@ void WindowModes::WindowMinimised()
 {
     if (m_trayAvailable())
         HideToTray();
+}
+
+// The icon's way back is the menu's default entry. On an XEmbed tray, where Qt draws the
+// icon itself, a double-click is reported as such, and each press before it as a trigger:
+// those presses are the application's own. A desktop's tray host (StatusNotifierItem) reports its activation,
+// a click in most hosts, as a trigger and never a double-click; its clicks happen in the
+// host, so this application holds no button then.
+void WindowModes::trayActivated(QSystemTrayIcon::ActivationReason reason, Qt::MouseButtons pressedHere)
+{
+    const bool hostActivated = reason == QSystemTrayIcon::Trigger && !(pressedHere & Qt::LeftButton);
+    if (reason != QSystemTrayIcon::DoubleClick && !hostActivated)
+        return;
+    if (QAction *entry = m_tray->contextMenu() ? m_tray->contextMenu()->defaultAction() : nullptr)
+        entry->trigger();
 }
 
 void WindowModes::ShowFromTray()

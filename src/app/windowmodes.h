@@ -2,12 +2,12 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSystemTrayIcon>
 
 #include <functional>
 
 class LanguageTextSource;
 class QMainWindow;
-class QSystemTrayIcon;
 class QWidget;
 
 // Where the regions of the main window's panel go in full screen, for a client area of
@@ -43,6 +43,8 @@ public:
     void ShowFromTray();
     // The title-bar minimise: into the tray where there is one.
     void WindowMinimised();
+    // The tray icon was activated; `pressedHere` are the mouse buttons this application holds.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason, Qt::MouseButtons pressedHere);
     // After the interface language changed: a mode's command keeps its "leave" caption.
     void refreshCaptions();
     void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }

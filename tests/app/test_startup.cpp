@@ -86,8 +86,9 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rig.find<QWidget>(QStringLiteral("Pnl_Tv"))->size(), QSize(716, 477));
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        // No maximise button: window managers offer none for a window of one fixed size
+        // (test_desktop_modes asks a real one).
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(w->font().pixelSize(), 11);

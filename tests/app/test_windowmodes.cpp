@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -200,6 +201,37 @@ private slots:
         rig.find<QAction>(QStringLiteral("Ripristina1"))->trigger();
         QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
+    }
+
+    // The way back from the tray: the desktop's tray host activates the icon, a tray that Qt
+    // draws itself reports a double-click after the presses it is made of.
+    void theTrayIconsWayBack_data()
+    {
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<Qt::MouseButtons>("pressedHere");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("activated by the tray host") << QSystemTrayIcon::Trigger << Qt::MouseButtons() << true;
+        QTest::newRow("double-click") << QSystemTrayIcon::DoubleClick << Qt::MouseButtons(Qt::LeftButton) << true;
+        QTest::newRow("press on the icon") << QSystemTrayIcon::Trigger << Qt::MouseButtons(Qt::LeftButton) << false;
+        QTest::newRow("menu") << QSystemTrayIcon::Context << Qt::MouseButtons() << false;
+        QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << Qt::MouseButtons() << false;
+    }
+
+    void theTrayIconsWayBack()
+    {
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(Qt::MouseButtons, pressedHere);
+        QFETCH(bool, restored);
+        WindowRig rig;
+        TFrm_Sintonia *w = rig.main();
+        w->modes().setTrayAvailable([] { return true; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->modes().HideToTray();
+        QSignalSpy ripristina(rig.find<QAction>(QStringLiteral("Ripristina1")), &QAction::triggered);
+        w->modes().trayActivated(reason, pressedHere);
+        QCOMPARE(w->isVisible(), restored);
+        QCOMPARE(ripristina.size(), restored ? 1 : 0);
     }
 
     // Hidden in the tray, each new station is named once on the desktop; none while visible.
