@@ -19,13 +19,43 @@ void addFlag(QByteArray &flags, const QByteArray &flag)
 
 } // namespace
 
+QByteArray withFeaturesDisabled(const QByteArray &flags, const QList<QByteArray> &features)
+{
+    static const QByteArray Switch = "--disable-features=";
+    static const QByteArray Enable = "--enable-features=";
+    QList<QByteArray> kept;
+    QList<QByteArray> listed;
+    QList<QByteArray> enabled;
+    for (const QByteArray &word : flags.split(' ')) {
+        if (word.isEmpty())
+            continue;
+        if (word.startsWith(Enable))
+            enabled += word.mid(Enable.size()).split(',');
+        if (!word.startsWith(Switch)) {
+            kept.append(word);
+            continue;
+        }
+        // Several switches of this kind: their lists become one.
+        for (const QByteArray &feature : word.mid(Switch.size()).split(','))
+            if (!feature.isEmpty() && !listed.contains(feature))
+                listed.append(feature);
+    }
+    // A feature the user enabled by name stays enabled.
+    for (const QByteArray &feature : features)
+        if (!listed.contains(feature) && !enabled.contains(feature))
+            listed.append(feature);
+    kept.append(Switch + listed.join(','));
+    return kept.join(' ');
+}
+
 void prepare()
 {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("AudioServiceOutOfProcess"))
-        addFlag(flags, "--disable-features=AudioServiceOutOfProcess");
+    // The engine's own media player on the session bus (org.mpris.MediaPlayer2.chromium...)
+    // would stand beside the program's and pause the sound behind its back.
+    flags = withFeaturesDisabled(flags, {"AudioServiceOutOfProcess", "HardwareMediaKeyHandling"});
     // The station service's pages are one site: they share one page process instead of
     // one each (about 25 MB a pane that ever loaded a page). Pages of other sites keep
     // processes of their own.

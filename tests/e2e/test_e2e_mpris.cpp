@@ -14,6 +14,8 @@
 #include "platform/webpane.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QUrl>
@@ -72,6 +74,17 @@ bool waitForTone(double expected, int timeoutMs, double *hz)
     return false;
 }
 
+// The names of every media player on the session bus.
+QStringList mediaPlayersOnTheBus()
+{
+    const QDBusReply<QStringList> names = QDBusConnection::sessionBus().interface()->registeredServiceNames();
+    QStringList players;
+    for (const QString &name : names.value())
+        if (name.startsWith(QLatin1String("org.mpris.MediaPlayer2.")))
+            players.append(name);
+    return players;
+}
+
 } // namespace
 
 class TestE2eMpris : public QObject
@@ -113,6 +126,8 @@ private slots:
         double level = 0;
         QVERIFY2(waitForSound(Heard, false, 20000, &level), qPrintable(QString::number(level)));
         QCOMPARE(StationService::requests(StationService::logLines(logStart), 1, target(first.Url)).size(), 1);
+        // One media player on the desktop while the station plays: ours, not also the engine's.
+        QCOMPARE(mediaPlayersOnTheBus(), QStringList{QLatin1String(MprisNotice::ServiceName)});
 
         // Pause: silence, and the widget still names the station.
         logStart = StationService::logLineCount();

@@ -1,6 +1,7 @@
 // Data files, the endpoint file and the pane's title mapping: no windows needed.
 #include "platform/paneaddress.h"
 #include "platform/textfile.h"
+#include "platform/webengineenvironment.h"
 #include "service/endpoints.h"
 
 #include <QFile>
@@ -98,6 +99,34 @@ private slots:
         const Endpoints e = Endpoints::fromFile(QStringLiteral("/nonexistent/ServerSN.txt"));
         QCOMPARE(e.mirrors[0], QStringLiteral("127.0.0.1:47801"));
         QCOMPARE(e.sisterSite, QStringLiteral("127.0.0.1:47813"));
+    }
+
+    void engineFeaturesGoIntoOneDisableList_data()
+    {
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("none set") << QByteArray() << QByteArray("--disable-features=A,B");
+        QTest::newRow("other flags stay")
+            << QByteArray("--disable-gpu  --disable-background-networking")
+            << QByteArray("--disable-gpu --disable-background-networking --disable-features=A,B");
+        QTest::newRow("the user's list is extended, not replaced")
+            << QByteArray("--disable-features=X,A --disable-gpu")
+            << QByteArray("--disable-gpu --disable-features=X,A,B");
+        QTest::newRow("two switches become one")
+            << QByteArray("--disable-features=X --disable-features=Y,X")
+            << QByteArray("--disable-features=X,Y,A,B");
+        QTest::newRow("a feature the user enabled stays enabled")
+            << QByteArray("--enable-features=B")
+            << QByteArray("--enable-features=B --disable-features=A");
+    }
+
+    void engineFeaturesGoIntoOneDisableList()
+    {
+        QFETCH(QByteArray, flags);
+        QFETCH(QByteArray, expected);
+        const QByteArray merged = WebEngineEnvironment::withFeaturesDisabled(flags, {"A", "B"});
+        QCOMPARE(merged, expected);
+        QCOMPARE(merged.count("--disable-features="), 1);
     }
 
     void titleWhileLoadingIsTheFullAddress_data()
