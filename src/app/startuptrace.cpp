@@ -3,6 +3,7 @@
 #include "app/frm_sintonia.h"
 #include "platform/webpane.h"
 #include "recording/componentlocation.h"
+#include "service/cataloguecapture.h"
 #include "service/mirrors.h"
 
 #include <QTimer>
@@ -39,6 +40,11 @@ void attach(TFrm_Sintonia &window)
         std::fprintf(stderr, "sintonia-component %s\n",
                      component.isEmpty() ? "none" : component.toLocal8Bit().constData());
         std::fflush(stderr);
+    });
+    // The lists hold a catalogue: its first station is there.
+    QObject::connect(&window.catalogue(), &CatalogueCapture::catalogueParsed, &window, [&window] {
+        if (!window.catalogue().store().List1[15].Name.isEmpty())
+            print("catalogue-filled");
     });
     WebPane *home = window.pane(QStringLiteral("WB_Principale"));
     if (!home)

@@ -3,6 +3,7 @@
 #include "platform/paneaddress.h"
 #include "platform/webenginepanefactory.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -66,6 +67,51 @@ private:
 
 } // namespace
 
+// One save of the pane's document, from the request to the engine to its one report.
+class WebEnginePane::PendingSave final : public QObject
+{
+public:
+    PendingSave(WebEnginePane *pane, QString path, int deadlineMs)
+        : QObject(pane)
+        , m_pane(pane)
+        , m_path(std::move(path))
+    {
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { end(false); });
+        m_deadline.start(deadlineMs);
+    }
+    ~PendingSave() override
+    {
+        // A pane that goes leaves no download of its own behind in the engine.
+        if (request && !request->isFinished())
+            request->cancel();
+    }
+
+    void end(bool ok)
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_deadline.stop();
+        disconnect(requested);
+        if (request && !request->isFinished())
+            request->cancel();
+        // Reported once the engine has finished its own handling of the download.
+        QMetaObject::invokeMethod(m_pane, [pane = m_pane, path = m_path, ok] { emit pane->documentSaved(path, ok); },
+                                  Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    QMetaObject::Connection requested;
+    QPointer<QWebEngineDownloadRequest> request;
+
+private:
+    WebEnginePane *m_pane;
+    QString m_path;
+    QTimer m_deadline;
+    bool m_ended = false;
+};
+
 WebEnginePane::WebEnginePane(WebEnginePaneFactory *factory, QWidget *parent, const QString &name,
                              int loadTimeoutMs)
     : WebPane(parent)
@@ -125,10 +171,25 @@ void WebEnginePane::connectPage()
     connect(m_view->page(), &QWebEnginePage::titleChanged, this, &WebEnginePane::onTitleChanged);
 }
 
+bool WebEnginePane::isLoading(const QUrl &address) const
+{
+    return m_view && m_loading && m_loadingAddress == address && m_view->page()->profile() == m_factory->profile();
+}
+
 void WebEnginePane::navigate(const QString &address)
 {
+    if (isLoading(QUrl(address))) {
+        // The same address is already on its way: that load serves this navigation too,
+        // with a full time of its own. Loading it again would replace it in the middle,
+        // and the engine then ends the pair with one completion of the replaced load that
+        // has no document behind it: a save of it never ends.
+        m_navigated = address;
+        m_loadTimeout.start();
+        return;
+    }
     ensureView();
     m_navigated = address;
+    m_loadingAddress = QUrl(address);
     // The load is ours from here on. The engine reports no new start when it replaces a
     // load that is still running, and a load it stopped may still report its end later.
     beginLoad();
@@ -213,8 +274,10 @@ void WebEnginePane::onLoadingChanged(const QWebEngineLoadingInfo &info)
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         // A load the pane did not begin itself: a reload, the history, a page's own link.
-        if (!m_loading)
+        if (!m_loading) {
             beginLoad();
+            m_loadingAddress = info.url();
+        }
         if (!m_startReported) {
             m_startReported = true;
             emit progressChange(0, ProgressMax);
@@ -299,21 +362,20 @@ void WebEnginePane::saveDocument(const QString &filePath)
                                   Qt::QueuedConnection);
         return;
     }
+    // Every save ends with one report, also when the engine never hands the download over or
+    // never finishes it: after the pane's load time it is given up as failed.
+    auto *save = new PendingSave(this, filePath, m_loadTimeout.interval());
     QWebEngineProfile *profile = m_view->page()->profile();
     QWebEnginePage *page = m_view->page();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(profile, &QWebEngineProfile::downloadRequested, this,
-                          [this, page, filePath, connection](QWebEngineDownloadRequest *request) {
-        if (request->page() != page || !request->isSavePageDownload())
+    save->requested = connect(profile, &QWebEngineProfile::downloadRequested, save,
+                              [save, page](QWebEngineDownloadRequest *request) {
+        if (request->page() != page || !request->isSavePageDownload() || save->request)
             return;
-        disconnect(*connection);
-        connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, filePath] {
-            if (!request->isFinished())
-                return;
-            const bool ok = request->state() == QWebEngineDownloadRequest::DownloadCompleted;
-            // Let the engine finish its own handling of the download first.
-            QMetaObject::invokeMethod(this, [this, filePath, ok] { emit documentSaved(filePath, ok); },
-                                      Qt::QueuedConnection);
+        disconnect(save->requested);
+        save->request = request;
+        connect(request, &QWebEngineDownloadRequest::isFinishedChanged, save, [save, request] {
+            if (request->isFinished())
+                save->end(request->state() == QWebEngineDownloadRequest::DownloadCompleted);
         });
         request->accept();
     });

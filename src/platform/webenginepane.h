@@ -38,6 +38,7 @@ public:
     QWebEngineView *view() const { return m_view; }
 
 private:
+    class PendingSave;
     void ensureView();
     // The view's page belongs to the profile of the pages made from now on.
     void ensureCurrentProfile();
@@ -49,11 +50,15 @@ private:
     void onLoadTimeout();
     void reportTitle(const QString &title);
     QString failedLoadTitle() const;
+    // True when the view is loading `address` on the current profile.
+    bool isLoading(const QUrl &address) const;
 
     WebEnginePaneFactory *m_factory;
     QWidget *m_container;
     QWebEngineView *m_view = nullptr; // owned by m_container
     QString m_navigated;
+    // The address of the load running, the pane's own or one the engine began.
+    QUrl m_loadingAddress;
     QString m_lastTitle;
     QTimer m_loadTimeout;
     bool m_loading = false;

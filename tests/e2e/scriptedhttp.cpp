@@ -47,9 +47,31 @@ QString ScriptedHttp::address(const QString &pathAndQuery) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery);
 }
 
-void ScriptedHttp::serve(const QString &path, const QByteArray &contentType, const QByteArray &body)
+void ScriptedHttp::serve(const QString &path, const QByteArray &contentType, const QByteArray &body,
+                         const QByteArray &headers)
 {
-    m_files.insert(path, {contentType, body});
+    m_files.insert(path, {contentType, body, headers});
+}
+
+void ScriptedHttp::release(const QString &path)
+{
+    m_held.remove(path);
+    const QList<Waiting> waiting = m_waiting;
+    m_waiting.clear();
+    for (const Waiting &w : waiting) {
+        if (w.path != path)
+            m_waiting.append(w);
+        else if (w.client)
+            answer(w.client, w.pathAndQuery);
+    }
+}
+
+int ScriptedHttp::waiting(const QString &path) const
+{
+    int n = 0;
+    for (const Waiting &w : m_waiting)
+        n += w.path == path && w.client && w.client->state() == QAbstractSocket::ConnectedState;
+    return n;
 }
 
 void ScriptedHttp::accept()
@@ -64,19 +86,30 @@ void ScriptedHttp::accept()
                 return;
             client->setProperty("answered", true);
             const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
-            const QUrl url(QStringLiteral("http://host") + QString::fromLatin1(first.value(1)));
+            const QString pathAndQuery = QString::fromLatin1(first.value(1));
+            const QUrl url(QStringLiteral("http://host") + pathAndQuery);
             if (url.path() == QLatin1String("/hang"))
                 return; // the connection stays open, silent
             ++m_requests[url.path()];
-            const auto file = m_files.constFind(url.path());
-            if (file != m_files.constEnd()) {
-                client->write("HTTP/1.1 200 OK\r\nContent-Type: " + file->first + "\r\nContent-Length: "
-                              + QByteArray::number(file->second.size())
-                              + "\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n" + file->second);
-            } else {
-                client->write(answerFor(url));
-            }
-            client->disconnectFromHost();
+            if (m_held.contains(url.path()))
+                m_waiting.append({client, url.path(), pathAndQuery});
+            else
+                answer(client, pathAndQuery);
+            emit requested(url.path());
         });
     }
+}
+
+void ScriptedHttp::answer(QTcpSocket *client, const QString &pathAndQuery)
+{
+    const QUrl url(QStringLiteral("http://host") + pathAndQuery);
+    const auto file = m_files.constFind(url.path());
+    if (file != m_files.constEnd()) {
+        client->write("HTTP/1.1 200 OK\r\nContent-Type: " + file->contentType + "\r\nContent-Length: "
+                      + QByteArray::number(file->body.size()) + "\r\n" + file->headers
+                      + "Access-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n" + file->body);
+    } else {
+        client->write(answerFor(url));
+    }
+    client->disconnectFromHost();
 }

@@ -190,6 +190,69 @@ private slots:
         QCOMPARE(rig.events.titles.last(), QStringLiteral("second"));
     }
 
+    void aNavigationToTheAddressBeingLoadedJoinsThatLoad()
+    {
+        // Loading it again would replace the running load in the middle; the engine then
+        // ends the pair with a completion whose document cannot be saved.
+        ScriptedHttp http;
+        QVERIFY(http.listen());
+        http.serve(QStringLiteral("/data"), "text/html", "<title>data</title>uno<BR>due");
+        http.hold(QStringLiteral("/data"));
+        PaneRig rig(6000);
+        const QString address = http.address(QStringLiteral("/data?id=25"));
+        rig.pane->navigate(address);
+        QTRY_COMPARE_WITH_TIMEOUT(http.waiting(QStringLiteral("/data")), 1, 4000);
+        rig.pane->navigate(address);
+        QTest::qWait(200);
+        http.release(QStringLiteral("/data"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 4000);
+        QCOMPARE(http.requestsFor(QStringLiteral("/data")), 1);
+        QCOMPARE(rig.events.progress.count(100), 1);
+        QCOMPARE(rig.events.titles.last(), QStringLiteral("data"));
+        QCOMPARE(rig.pane->locationUrl(), address);
+
+        // Once that load has ended, the same address is loaded anew.
+        rig.events = {};
+        rig.pane->navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 4000);
+        QCOMPARE(http.requestsFor(QStringLiteral("/data")), 2);
+
+        // A save always ends with its report.
+        QTemporaryDir dir;
+        QSignalSpy saved(rig.pane, &WebPane::documentSaved);
+        rig.pane->saveDocument(dir.filePath(QStringLiteral("tmpSN.txt")));
+        QVERIFY(saved.wait(6000));
+        QCOMPARE(saved.first().at(1).toBool(), true);
+    }
+
+    void aSaveTheServerNeverAnswersEndsAsFailed()
+    {
+        // A page the engine may not keep is fetched again by the save; the server keeps
+        // that second answer back for good.
+        ScriptedHttp http;
+        QVERIFY(http.listen());
+        http.serve(QStringLiteral("/data"), "text/html", "<title>data</title>uno<BR>due", "Cache-Control: no-store\r\n");
+        PaneRig rig(2000);
+        rig.pane->navigate(http.address(QStringLiteral("/data")));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 4000);
+        http.hold(QStringLiteral("/data"));
+        QTemporaryDir dir;
+        QSignalSpy saved(rig.pane, &WebPane::documentSaved);
+        rig.pane->saveDocument(dir.filePath(QStringLiteral("tmpSN.txt")));
+        QVERIFY(saved.wait(6000));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().at(1).toBool(), false);
+        QCOMPARE(http.waiting(QStringLiteral("/data")), 1);
+        // The next load and save run as usual.
+        http.release(QStringLiteral("/data"));
+        rig.events = {};
+        rig.pane->navigate(http.address(QStringLiteral("/data?again")));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 4000);
+        rig.pane->saveDocument(dir.filePath(QStringLiteral("tmp2SN.txt")));
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 6000);
+        QCOMPARE(saved.last().at(1).toBool(), true);
+    }
+
     void savedDocumentIsTheBytesTheServerSent()
     {
         PaneRig rig;
