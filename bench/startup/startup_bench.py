@@ -3,7 +3,8 @@
 
 Starts the program (offscreen) against the local station service several times and
 prints, per run and as medians: the time from process start to the main window shown,
-to the access page completed, and the memory of the whole process tree (PSS of the
+to the access page completed, to the lists filled by the catalogue asked for after the
+access (a start that never fills them shows "-"), and the memory of the whole process tree (PSS of the
 program and its QtWebEngine processes) once the start-up pages have loaded.
 
 Usage: bench/startup/startup_bench.py [--runs N] [--build DIR]
@@ -11,6 +12,7 @@ The station service is started on its own ports (base 49800) for the benchmark.
 """
 import argparse
 import os
+import select
 import signal
 import statistics
 import subprocess
@@ -49,13 +51,22 @@ def one_run(binary, config, env):
     proc = subprocess.Popen([binary], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     marks = {}
     deadline = time.monotonic() + 60
-    while "access-complete" not in marks and time.monotonic() < deadline:
+    while "lists-filled" not in marks and time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stderr], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            break
         line = proc.stderr.readline()
         if not line:
             break
         if line.startswith("sintonia-trace "):
             _, what, when = line.split()
+            if what == "catalogue-requested":
+                marks.pop("catalogue-filled", None)
             marks.setdefault(what, float(when) - start)
+            # The lists count as filled once the access has completed (which may ask for the
+            # catalogue again) and the last catalogue asked for is in.
+            if "access-complete" in marks and "catalogue-filled" in marks:
+                marks["lists-filled"] = marks["catalogue-filled"]
     time.sleep(2.0)  # let the catalogue and the renderers settle
     pids = tree(proc.pid)
     memory = sum(pss_kib(p) for p in pids) / 1024
@@ -66,7 +77,8 @@ def one_run(binary, config, env):
     except subprocess.TimeoutExpired:
         proc.kill()
         code = "killed"
-    return marks.get("window-shown"), marks.get("access-complete"), memory, main_memory, len(pids), code
+    return (marks.get("window-shown"), marks.get("access-complete"), marks.get("lists-filled"), memory,
+            main_memory, len(pids), code)
 
 
 def main():
@@ -109,12 +121,13 @@ def main():
         server.wait()
 
     print(f"Sintonia start-up, {args.runs} runs, {os.cpu_count()} cores, {os.uname().machine}, offscreen")
-    print(f"{'run':>3} {'window shown ms':>16} {'access done ms':>15} {'tree PSS MB':>12} {'main PSS MB':>12} {'procs':>6} {'exit':>5}")
-    for i, (shown, access, memory, main_memory, procs, code) in enumerate(rows, 1):
+    print(f"{'run':>3} {'window shown ms':>16} {'access done ms':>15} {'lists ms':>9} {'tree PSS MB':>12} {'main PSS MB':>12} {'procs':>6} {'exit':>5}")
+    for i, (shown, access, lists, memory, main_memory, procs, code) in enumerate(rows, 1):
         fmt = lambda v: f"{v:.0f}" if v is not None else "-"
-        print(f"{i:>3} {fmt(shown):>16} {fmt(access):>15} {memory:>12.1f} {main_memory:>12.1f} {procs:>6} {code!s:>5}")
+        print(f"{i:>3} {fmt(shown):>16} {fmt(access):>15} {fmt(lists):>9} {memory:>12.1f} {main_memory:>12.1f} {procs:>6} {code!s:>5}")
     med = lambda k: statistics.median([r[k] for r in rows if r[k] is not None]) if any(r[k] is not None for r in rows) else float("nan")
-    print(f"{'med':>3} {med(0):>16.0f} {med(1):>15.0f} {med(2):>12.1f} {med(3):>12.1f}")
+    print(f"{'med':>3} {med(0):>16.0f} {med(1):>15.0f} {med(2):>9.0f} {med(3):>12.1f} {med(4):>12.1f}")
+    print(f"lists filled on {sum(r[2] is not None for r in rows)} of {len(rows)} starts")
     return 0
 
 

@@ -41,6 +41,8 @@ void attach(TFrm_Sintonia &window)
                      component.isEmpty() ? "none" : component.toLocal8Bit().constData());
         std::fflush(stderr);
     });
+    // Each request of the catalogue empties the lists; a later fill is that request's.
+    QObject::connect(&window.mirrors(), &Mirrors::catalogueRequested, &window, [] { print("catalogue-requested"); });
     // The lists hold a catalogue: its first station is there.
     QObject::connect(&window.catalogue(), &CatalogueCapture::catalogueParsed, &window, [&window] {
         if (!window.catalogue().store().List1[15].Name.isEmpty())
