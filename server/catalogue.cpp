@@ -1,6 +1,6 @@
 #include "catalogue.h"
 
-#include "cp1252.h"
+#include "text/cp1252.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "endpoint.h"
 
-#include "numbers.h"
+#include "text/numbers.h"
 
 namespace station {
 

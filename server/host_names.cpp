@@ -1,7 +1,7 @@
 #include "host_names.h"
 
-#include "ascii.h"
-#include "numbers.h"
+#include "text/ascii.h"
+#include "text/numbers.h"
 
 #include <algorithm>
 

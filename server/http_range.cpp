@@ -1,6 +1,6 @@
 #include "http_range.h"
 
-#include "ascii.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <optional>

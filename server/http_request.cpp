@@ -1,7 +1,7 @@
 #include "http_request.h"
 
-#include "ascii.h"
-#include "numbers.h"
+#include "text/ascii.h"
+#include "text/numbers.h"
 
 #include <algorithm>
 

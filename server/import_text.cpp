@@ -1,7 +1,7 @@
 #include "import_text.h"
 
-#include "cp1252.h"
-#include "utf8.h"
+#include "text/cp1252.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <vector>

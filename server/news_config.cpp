@@ -2,7 +2,7 @@
 
 #include "news_fetch.h"
 #include "news_store.h"
-#include "numbers.h"
+#include "text/numbers.h"
 
 #include <algorithm>
 #include <filesystem>

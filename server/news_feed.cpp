@@ -1,6 +1,6 @@
 #include "news_feed.h"
 
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "news_text.h"
 
 #include <expat.h>

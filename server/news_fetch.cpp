@@ -1,7 +1,7 @@
 #include "news_fetch.h"
 
-#include "ascii.h"
-#include "numbers.h"
+#include "text/ascii.h"
+#include "text/numbers.h"
 
 #include <httplib.h>
 

@@ -1,6 +1,6 @@
 #include "news_text.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstdint>

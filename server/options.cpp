@@ -1,7 +1,7 @@
 #include "options.h"
 
 #include "control.h"
-#include "numbers.h"
+#include "text/numbers.h"
 
 #include <set>
 

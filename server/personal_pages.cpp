@@ -1,7 +1,7 @@
 // The personal-station picker: a search over the directory whose results
 // lead to the confirmation page the client reads by line numbers.
 #include "catalogue.h"
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "pages.h"
 
 namespace station {

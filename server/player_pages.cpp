@@ -1,7 +1,7 @@
 // The player page of a station and the tone it plays.
 #include "audio_stream.h"
 #include "click_gate.h"
-#include "numbers.h"
+#include "text/numbers.h"
 #include "pages.h"
 #include "stream_player_page.h"
 

@@ -1,8 +1,8 @@
 #include "playlist_reader.h"
 
-#include "ascii.h"
+#include "text/ascii.h"
 #include "import_text.h"
-#include "numbers.h"
+#include "text/numbers.h"
 
 #include <map>
 #include <optional>

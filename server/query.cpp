@@ -1,6 +1,6 @@
 #include "query.h"
 
-#include "numbers.h"
+#include "text/numbers.h"
 
 #include <algorithm>
 

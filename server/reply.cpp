@@ -1,6 +1,6 @@
 #include "reply.h"
 
-#include "cp1252.h"
+#include "text/cp1252.h"
 
 namespace station {
 

@@ -1,6 +1,6 @@
 // The sections of the listening pane (search, all stations, newsletter) and
 // the sponsor box of the generic edition.
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "newsletter_gate.h"
 #include "pages.h"
 

@@ -11,8 +11,8 @@ binary="$work/fuzz_$reader"
 sources=("$src/tests/fuzz/fuzz_$reader.cpp" "$server/playlist_reader.cpp" "$server/station_json_reader.cpp" "$server/import_reader.cpp"
          "$server/import_text.cpp" "$server/stream_address.cpp" "$server/station_import.cpp"
          "$server/directory.cpp" "$server/directory_streams.cpp" "$server/seed.cpp" "$server/news_fetch.cpp"
-         "$server/cp1252.cpp" "$server/utf8.cpp" "$server/numbers.cpp")
-if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" "$src/tests/fuzz/fuzz_import.h" "$server"/*.h -newer "$binary")" ]; then
+         "$server/text/cp1252.cpp" "$server/text/utf8.cpp" "$server/text/numbers.cpp")
+if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" "$src/tests/fuzz/fuzz_import.h" -newer "$binary")$(find "$server" -name '*.h' -newer "$binary")" ]; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$server" -I"$src/tests/fuzz" $(pkg-config --cflags cpp-httplib) \
     "${sources[@]}" $(pkg-config --libs cpp-httplib) -lsqlite3 -lpthread -o "$binary"

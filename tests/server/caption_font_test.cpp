@@ -1,6 +1,6 @@
 // The row-width estimate of imported captions against the font the client's station
 // rows really use (bold 11-pixel Tahoma, or the font that stands in for it here).
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "import_text.h"
 
 #include <QFont>

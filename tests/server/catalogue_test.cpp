@@ -1,6 +1,6 @@
 // The catalogue lines and page bytes, built from small in-memory directories.
 #include "catalogue.h"
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "directory.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The news ticker's page and what feeds it: the store of headlines and the
 // configured list of feeds.
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "news_config.h"
 #include "news_fetch.h"
 #include "news_store.h"

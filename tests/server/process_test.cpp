@@ -1,6 +1,6 @@
 // The service as a process: its pages over HTTP on the ten ports, the fault
 // switches, the request log, start-up and clean stop.
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "directory.h"
 #include "news_samples.h"
 #include "pages.h"

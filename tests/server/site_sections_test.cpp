@@ -1,6 +1,6 @@
 // The sections of the sites (community, new software, holidays, forum,
 // donations, advertising) and the mirrors' video page and web search strip.
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "pages.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Text handling of the service: code page, numbers, hosts, log fields.
-#include "cp1252.h"
+#include "text/cp1252.h"
 #include "endpoint.h"
-#include "numbers.h"
+#include "text/numbers.h"
 #include "query.h"
 #include "request_log.h"
 

@@ -1,6 +1,6 @@
-#include "cp1252.h"
+#include "text/cp1252.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstdint>
