@@ -4,7 +4,7 @@
 #pragma once
 
 #include "endpoint.h"
-#include "http_server.h"
+#include "http/http_server.h"
 
 #include <array>
 #include <functional>

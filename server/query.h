@@ -2,16 +2,14 @@
 // them are untrusted; every reader checks form and length.
 #pragma once
 
+#include "http/query_params.h"
+
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace station {
-
-// Decoded query parameters, key to value; the same type as httplib::Params.
-using QueryParams = std::multimap<std::string, std::string>;
 
 // The first value of `key` as a decimal number within [min, max].
 std::optional<std::int64_t> int_param(const QueryParams &params, std::string_view key,

@@ -1,9 +1,10 @@
 // What a page handler answers, before it is written to the connection.
 #pragma once
 
+#include "http/generated_body.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,14 +13,6 @@
 namespace station {
 
 inline constexpr std::string_view kHtmlType = "text/html; charset=windows-1252";
-
-// A body computed while it is sent (the audio streams): its size, and what
-// writes the bytes [offset, offset + length) into `out`, returning how many
-// it wrote. Ranges of it may be asked for.
-struct GeneratedBody {
-  std::uint64_t size = 0;
-  std::function<std::size_t(std::uint64_t offset, std::size_t length, char *out)> read;
-};
 
 struct Reply {
   int status = 200;

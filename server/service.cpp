@@ -1,6 +1,6 @@
 #include "service.h"
 
-#include "http_range.h"
+#include "http/http_range.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "endpoint.h"
 #include "faults.h"
 #include "host_names.h"
-#include "http_server.h"
+#include "http/http_server.h"
 #include "news_store.h"
 #include "newsletter_gate.h"
 #include "pages.h"

@@ -2,8 +2,8 @@
 // request reader, the Range header and the host check of the station service
 // without a crash, a hang, undefined behaviour or more memory than the limits.
 #include "host_names.h"
-#include "http_range.h"
-#include "http_request.h"
+#include "http/http_range.h"
+#include "http/http_request.h"
 
 #include <cstddef>
 #include <cstdint>

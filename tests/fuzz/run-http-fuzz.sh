@@ -10,7 +10,7 @@ printf 'AGET /Radio/CaricaDati.asp?id=25&idRadio=0 HTTP/1.1\r\nHost: 127.0.0.1:4
 printf '\x07POST /radio/SegnalaIndirizzo.asp HTTP/1.1\r\nHost: localhost\r\nOrigin: http://a.test\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\nemail=a%%40' \
   > "$work/corpus-http/post"
 binary="$work/fuzz_http_request"
-sources=("$src/tests/fuzz/fuzz_http_request.cpp" "$server/http_request.cpp" "$server/http_range.cpp"
+sources=("$src/tests/fuzz/fuzz_http_request.cpp" "$server/http/http_request.cpp" "$server/http/http_range.cpp"
          "$server/host_names.cpp" "$server/text/numbers.cpp")
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" -newer "$binary")$(find "$server" -name '*.h' -newer "$binary")" ]; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -1,6 +1,6 @@
 // The event-driven HTTP server by itself: slow, idle and oversized clients
 // cost it nothing that a well-behaved client would notice.
-#include "http_server.h"
+#include "http/http_server.h"
 #include "raw_client.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The HTTP layer's pieces: reading a request within its limits, the Range
 // header, the host names the service answers to.
 #include "host_names.h"
-#include "http_range.h"
-#include "http_request.h"
+#include "http/http_range.h"
+#include "http/http_request.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // non-blocking socket.
 #pragma once
 
-#include "reply.h"
+#include "http/generated_body.h"
 
 #include <chrono>
 #include <cstddef>

@@ -11,8 +11,8 @@
 // HttpAnswer::delay.
 #pragma once
 
-#include "http_answer.h"
-#include "http_request.h"
+#include "http/http_answer.h"
+#include "http/http_request.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "http_range.h"
+#include "http/http_range.h"
 
 #include "text/ascii.h"
 

@@ -2,7 +2,7 @@
 // every byte is untrusted, and nothing is kept beyond the limits below.
 #pragma once
 
-#include "query.h"
+#include "http/query_params.h"
 
 #include <cstddef>
 #include <optional>
