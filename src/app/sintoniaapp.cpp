@@ -12,6 +12,7 @@
 #include "platform/mprisnotice.h"
 #include "platform/proxycontrol.h"
 #include "platform/randomgenerator.h"
+#include "platform/screenreader.h"
 #include "platform/shell.h"
 #include "platform/webengineenvironment.h"
 #include "platform/webenginepanefactory.h"
@@ -36,6 +37,9 @@ int runSintonia(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(darkPalette());
     QuitOnSignal::install();
+    // Read before the first pane starts the browser engine; a bus that does not answer
+    // within half a second counts as no screen reader.
+    WebEngineEnvironment::prepareAccessibility(ScreenReader::active(QDBusConnection::sessionBus(), 500));
 
     // Made before the windows and destroyed after them: the panes' profile lives here.
     WebEnginePaneFactory panes;

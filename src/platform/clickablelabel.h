@@ -4,7 +4,8 @@
 
 // A label that acts as a link or a button: a click, or Return/Enter/Space while it has the
 // keyboard focus, emits clicked(); the pointer over it, or the keyboard focus reaching it,
-// emits hovered(). It takes the focus with Tab like a button.
+// emits hovered(). It takes the focus with Tab like a button. Assistive tools see it as a
+// button (named by its accessible name, else its text) whose press action clicks it.
 class ClickableLabel final : public QLabel
 {
     Q_OBJECT
@@ -16,6 +17,9 @@ signals:
 public:
     explicit ClickableLabel(QWidget *parent = nullptr);
     ClickableLabel(const QString &name, const QString &text, QWidget *parent);
+
+    // What a click does, for assistive tools.
+    void press() { emit clicked(); }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

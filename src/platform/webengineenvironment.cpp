@@ -48,6 +48,25 @@ QByteArray withFeaturesDisabled(const QByteArray &flags, const QList<QByteArray>
     return kept.join(' ');
 }
 
+QByteArray withRendererAccessibility(const QByteArray &flags, bool screenReader)
+{
+    if (!screenReader || flags.contains("renderer-accessibility"))
+        return flags;
+    QByteArray with = flags;
+    addFlag(with, "--force-renderer-accessibility");
+    return with;
+}
+
+void prepareAccessibility(bool screenReader)
+{
+    if (!screenReader)
+        return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withRendererAccessibility(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), true));
+    // Some releases of the engine keep its accessibility off on Linux unless told.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+}
+
 void prepare()
 {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))

@@ -20,4 +20,14 @@ void prepare();
 // Features already listed, and every other flag, stay as they are.
 QByteArray withFeaturesDisabled(const QByteArray &flags, const QList<QByteArray> &features);
 
+// `flags` with the pages' accessibility tree built in the page processes when a screen
+// reader is running, so that it reads the panes' pages; without one, `flags` as they are
+// (the tree costs every page time and memory). A user's own renderer-accessibility flag
+// stays and wins.
+QByteArray withRendererAccessibility(const QByteArray &flags, bool screenReader);
+
+// Puts withRendererAccessibility into the engine's flags. Called after the application
+// object exists (the answer comes from the session bus) and before the first pane.
+void prepareAccessibility(bool screenReader);
+
 } // namespace WebEngineEnvironment

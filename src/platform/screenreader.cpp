@@ -1,0 +1,43 @@
+#include "platform/screenreader.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusArgument>
+
+namespace ScreenReader {
+
+bool activeIn(const QVariantMap &status)
+{
+    for (const char *property : {"ScreenReaderEnabled", "IsEnabled"}) {
+        const QVariant value = status.value(QLatin1String(property));
+        if (value.metaType().id() == QMetaType::Bool && value.toBool())
+            return true;
+    }
+    return false;
+}
+
+bool active(const QDBusConnection &bus, int timeoutMs)
+{
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("GetAll"));
+    ask << QStringLiteral("org.a11y.Status");
+    // A desktop without the accessibility bus running has no screen reader either.
+    ask.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(ask, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return false;
+    const QVariant answer = reply.arguments().constFirst();
+    if (answer.metaType() != QMetaType::fromType<QDBusArgument>())
+        return false;
+    const QDBusArgument argument = answer.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a{sv}"))
+        return false;
+    QVariantMap status;
+    argument >> status;
+    return activeIn(status);
+}
+
+} // namespace ScreenReader
