@@ -1,6 +1,6 @@
 #include "news_config.h"
 
-#include "news_fetch.h"
+#include "net/fetch.h"
 #include "news_store.h"
 #include "text/numbers.h"
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "news_config.h"
-#include "news_fetch.h"
+#include "news_feed.h"
+#include "net/fetch.h"
 #include "news_store.h"
 
 #include <chrono>
@@ -20,7 +21,7 @@ namespace station {
 
 struct RefreshSettings {
   std::chrono::milliseconds interval{std::chrono::minutes(15)};
-  FetchLimits fetch;
+  FetchLimits fetch{.max_bytes = kMaxFeedBytes};
 };
 
 class NewsRefresher {

@@ -2,7 +2,7 @@
 
 #include "import_text.h"
 #include "import_transaction.h"
-#include "news_fetch.h"
+#include "net/fetch.h"
 #include "seed.h"
 #include "stream_address.h"
 

@@ -1,6 +1,6 @@
 #include "stream_address.h"
 
-#include "news_fetch.h"
+#include "net/fetch.h"
 
 namespace station {
 

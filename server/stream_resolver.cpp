@@ -1,7 +1,7 @@
 #include "stream_resolver.h"
 
 #include "import_reader.h"
-#include "news_fetch.h"
+#include "net/fetch.h"
 #include "stream_address.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 // configured list of feeds.
 #include "text/cp1252.h"
 #include "news_config.h"
-#include "news_fetch.h"
+#include "net/fetch.h"
 #include "news_store.h"
 #include "news_text.h"
 #include "pages.h"

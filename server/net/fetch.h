@@ -1,9 +1,7 @@
-// The download of one news feed over http or https: time-outs, a size
-// limit, a few redirects at most, and a way for another thread to cut it
-// short.
+// The download of one document (a news feed, a playlist) over http or https:
+// time-outs, a size limit, a few redirects at most, and a way for another
+// thread to cut it short.
 #pragma once
-
-#include "news_feed.h"
 
 #include <chrono>
 #include <cstddef>
@@ -19,6 +17,8 @@ class ClientImpl;
 namespace station {
 
 inline constexpr std::size_t kMaxFeedUrl = 2048;
+// The largest body a fetch takes unless its caller says otherwise.
+inline constexpr std::size_t kMaxFetchBytes = 1024 * 1024;
 
 // An address "http(s)://host[:port][/path][?query]" in printable ASCII.
 struct FeedUrl {
@@ -36,7 +36,7 @@ struct FetchLimits {
   std::chrono::milliseconds connect_timeout{5000};
   std::chrono::milliseconds read_timeout{10000}; // for each read
   std::chrono::milliseconds total_time{60000};   // checked as the body arrives
-  std::size_t max_bytes = kMaxFeedBytes;         // of the body, as decompressed
+  std::size_t max_bytes = kMaxFetchBytes;        // of the body, as decompressed
   int max_redirects = 3;
 };
 

@@ -1,4 +1,4 @@
-#include "news_fetch.h"
+#include "net/fetch.h"
 
 #include "text/ascii.h"
 #include "text/numbers.h"
