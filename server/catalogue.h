@@ -16,7 +16,7 @@
 // and the new-stations list oldest first, its newest station last.
 #pragma once
 
-#include "directory.h"
+#include "directory/directory.h"
 
 #include <cstdint>
 #include <map>

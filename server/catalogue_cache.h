@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalogue.h"
-#include "directory.h"
+#include "directory/directory.h"
 
 #include <cstdint>
 #include <map>

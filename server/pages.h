@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalogue.h"
-#include "directory.h"
+#include "directory/directory.h"
 #include "endpoint.h"
 #include "faults.h"
 #include "news_store.h"

@@ -1,13 +1,13 @@
 #include "run.h"
 
 #include "control.h"
-#include "directory.h"
+#include "directory/directory.h"
 #include "listeners.h"
 #include "news_config.h"
 #include "news_refresher.h"
 #include "news_samples.h"
 #include "request_log.h"
-#include "seed.h"
+#include "directory/seed.h"
 #include "service.h"
 #include "shutdown.h"
 

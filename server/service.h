@@ -5,7 +5,7 @@
 #include "catalogue_cache.h"
 #include "click_gate.h"
 #include "control.h"
-#include "directory.h"
+#include "directory/directory.h"
 #include "endpoint.h"
 #include "faults.h"
 #include "host_names.h"

@@ -1,9 +1,9 @@
 #include "station_import.h"
 
 #include "import_text.h"
-#include "import_transaction.h"
+#include "directory/import_transaction.h"
 #include "net/fetch.h"
-#include "seed.h"
+#include "directory/seed.h"
 #include "stream_address.h"
 
 #include <algorithm>

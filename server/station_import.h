@@ -9,7 +9,7 @@
 // with the directory.
 #pragma once
 
-#include "directory.h"
+#include "directory/directory.h"
 #include "import_entry.h"
 #include "import_reader.h"
 

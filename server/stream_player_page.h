@@ -5,7 +5,7 @@
 // nowhere, or a stream that fails while loading).
 #pragma once
 
-#include "directory.h"
+#include "directory/directory.h"
 #include "reply.h"
 #include "stream_resolver.h"
 

@@ -1,7 +1,7 @@
 // The catalogue lines and page bytes, built from small in-memory directories.
 #include "catalogue.h"
 #include "text/cp1252.h"
-#include "directory.h"
+#include "directory/directory.h"
 
 #include <gtest/gtest.h>
 

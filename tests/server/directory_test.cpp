@@ -1,7 +1,7 @@
 // The SQLite directory and the demo seed.
 #include "catalogue.h"
-#include "directory.h"
-#include "seed.h"
+#include "directory/directory.h"
+#include "directory/seed.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // connections, requests for other host names and from other sites, partial
 // pages, a newsletter flood. Each test fails against a service that lacks
 // its guard (SINTONIA_TEST_SERVICE names another binary to try).
-#include "directory.h"
+#include "directory/directory.h"
 #include "newsletter_gate.h"
 #include "raw_client.h"
 #include "service_process.h"

@@ -1,6 +1,6 @@
 // `sintonia-station-service --import FILE` as a user runs it: what it prints, its exit
 // code, and the directory it leaves.
-#include "directory.h"
+#include "directory/directory.h"
 
 #include <gtest/gtest.h>
 

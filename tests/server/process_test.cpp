@@ -1,7 +1,7 @@
 // The service as a process: its pages over HTTP on the ten ports, the fault
 // switches, the request log, start-up and clean stop.
 #include "text/cp1252.h"
-#include "directory.h"
+#include "directory/directory.h"
 #include "news_samples.h"
 #include "pages.h"
 #include "service_process.h"

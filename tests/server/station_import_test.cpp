@@ -2,8 +2,8 @@
 // stream address, names that stay apart, and the demo directory.
 #include "catalogue.h"
 #include "import_reader.h"
-#include "import_transaction.h"
-#include "seed.h"
+#include "directory/import_transaction.h"
+#include "directory/seed.h"
 #include "station_import.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "seed.h"
+#include "directory/seed.h"
 
 #include <array>
 #include <random>

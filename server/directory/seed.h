@@ -1,7 +1,7 @@
 // The demo directory the service writes on first start.
 #pragma once
 
-#include "directory.h"
+#include "directory/directory.h"
 
 #include <cstdint>
 

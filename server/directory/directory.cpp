@@ -1,6 +1,6 @@
-#include "directory.h"
+#include "directory/directory.h"
 
-#include "sql_statement.h"
+#include "directory/sql_statement.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

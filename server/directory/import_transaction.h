@@ -2,8 +2,8 @@
 // (Directory::import_transaction).
 #pragma once
 
-#include "directory.h"
-#include "sql_statement.h"
+#include "directory/directory.h"
+#include "directory/sql_statement.h"
 
 #include <cstdint>
 #include <optional>

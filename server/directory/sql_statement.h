@@ -2,7 +2,7 @@
 // exit; failures throw DirectoryError.
 #pragma once
 
-#include "directory.h"
+#include "directory/directory.h"
 
 #include <sqlite3.h>
 

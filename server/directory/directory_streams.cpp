@@ -1,9 +1,9 @@
 // The imported stations of the directory: their streams, and the writing of
 // an import.
-#include "directory.h"
+#include "directory/directory.h"
 
-#include "import_transaction.h"
-#include "sql_statement.h"
+#include "directory/import_transaction.h"
+#include "directory/sql_statement.h"
 
 #include <algorithm>
 
