@@ -1,5 +1,5 @@
 // sintonia-station-service: the local station service of Sintonia.
-#include "import_command.h"
+#include "import/import_command.h"
 #include "options.h"
 #include "run.h"
 
@@ -24,6 +24,6 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (!parsed.options.import_path.empty())
-    return station::run_import(parsed.options);
+    return station::run_import(station::directory_path(parsed.options), parsed.options.import_path);
   return station::run_service(parsed.options);
 }

@@ -3,6 +3,7 @@
 #include "control.h"
 #include "text/numbers.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace station {
@@ -183,6 +184,11 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
 Prints "ready ..." on standard output once every port listens. Stops cleanly
 on SIGTERM or SIGINT.
 )";
+}
+
+std::string directory_path(const Options &options) {
+  return options.db_path.empty() ? default_db_path(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                 : options.db_path;
 }
 
 std::string default_db_path(const char *xdg_data_home, const char *home) {

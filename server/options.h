@@ -52,4 +52,7 @@ std::string usage_text();
 // scripts/run.sh and the desktop launcher start the service on.
 std::string default_db_path(const char *xdg_data_home, const char *home);
 
+// The directory file the options name: --db, or else the default for this user.
+std::string directory_path(const Options &options);
+
 } // namespace station

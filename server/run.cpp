@@ -107,10 +107,7 @@ int run_service(const Options &options) {
 
   std::unique_ptr<Directory> directory;
   try {
-    const std::string path = options.db_path.empty()
-                                 ? default_db_path(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                                 : options.db_path;
-    directory = open_directory(path);
+    directory = open_directory(directory_path(options));
   } catch (const DirectoryError &e) {
     complain(e.what());
     return 1;

@@ -7,7 +7,7 @@
 
 #include "directory/directory.h"
 #include "reply.h"
-#include "stream_resolver.h"
+#include "import/stream_resolver.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // which checks addresses and makes names and captions.
 #pragma once
 
-#include "import_entry.h"
-#include "import_text.h"
-#include "station_import.h"
+#include "import/import_entry.h"
+#include "import/import_text.h"
+#include "import/station_import.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The row-width estimate of imported captions against the font the client's station
 // rows really use (bold 11-pixel Tahoma, or the font that stands in for it here).
 #include "text/cp1252.h"
-#include "import_text.h"
+#include "import/import_text.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 // The three import readers over small fixtures, and the text and address
 // rules every imported station goes through.
-#include "import_reader.h"
-#include "import_text.h"
-#include "playlist_reader.h"
-#include "station_json_reader.h"
-#include "stream_address.h"
+#include "import/import_reader.h"
+#include "import/import_text.h"
+#include "import/playlist_reader.h"
+#include "import/station_json_reader.h"
+#include "import/stream_address.h"
 
 #include <gtest/gtest.h>
 

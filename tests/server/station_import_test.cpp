@@ -1,10 +1,10 @@
 // Stations imported into the directory: what is kept of them, matching by
 // stream address, names that stay apart, and the demo directory.
 #include "catalogue.h"
-#include "import_reader.h"
+#include "import/import_reader.h"
 #include "directory/import_transaction.h"
 #include "directory/seed.h"
-#include "station_import.h"
+#include "import/station_import.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The player pages of imported stations: playlists resolved to their first
 // stream, and a word on the page for every stream that cannot play here.
 #include "pages.h"
-#include "station_import.h"
+#include "import/station_import.h"
 #include "stream_player_page.h"
-#include "stream_resolver.h"
+#include "import/stream_resolver.h"
 
 #include <gtest/gtest.h>
 

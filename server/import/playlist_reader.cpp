@@ -1,7 +1,7 @@
-#include "playlist_reader.h"
+#include "import/playlist_reader.h"
 
 #include "text/ascii.h"
-#include "import_text.h"
+#include "import/import_text.h"
 #include "text/numbers.h"
 
 #include <map>

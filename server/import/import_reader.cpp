@@ -1,7 +1,7 @@
-#include "import_reader.h"
+#include "import/import_reader.h"
 
-#include "playlist_reader.h"
-#include "station_json_reader.h"
+#include "import/playlist_reader.h"
+#include "import/station_json_reader.h"
 
 #include <cerrno>
 #include <cstring>

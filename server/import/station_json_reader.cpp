@@ -1,4 +1,4 @@
-#include "station_json_reader.h"
+#include "import/station_json_reader.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "directory/directory.h"
-#include "import_entry.h"
-#include "import_reader.h"
+#include "import/import_entry.h"
+#include "import/import_reader.h"
 
 #include <cstddef>
 #include <cstdint>

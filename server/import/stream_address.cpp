@@ -1,4 +1,4 @@
-#include "stream_address.h"
+#include "import/stream_address.h"
 
 #include "net/fetch.h"
 

@@ -1,4 +1,4 @@
-#include "import_text.h"
+#include "import/import_text.h"
 
 #include "text/cp1252.h"
 #include "text/utf8.h"

@@ -1,8 +1,8 @@
-#include "stream_resolver.h"
+#include "import/stream_resolver.h"
 
-#include "import_reader.h"
+#include "import/import_reader.h"
 #include "net/fetch.h"
-#include "stream_address.h"
+#include "import/stream_address.h"
 
 #include <set>
 

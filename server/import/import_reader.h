@@ -1,7 +1,7 @@
 // An import file of any of the three formats, told apart by its content.
 #pragma once
 
-#include "import_entry.h"
+#include "import/import_entry.h"
 
 #include <cstddef>
 #include <optional>

@@ -5,7 +5,7 @@
 // A file that is valid UTF-8 is read as UTF-8, any other as Windows-1252.
 #pragma once
 
-#include "import_entry.h"
+#include "import/import_entry.h"
 
 #include <string_view>
 

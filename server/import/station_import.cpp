@@ -1,10 +1,10 @@
-#include "station_import.h"
+#include "import/station_import.h"
 
-#include "import_text.h"
+#include "import/import_text.h"
 #include "directory/import_transaction.h"
 #include "net/fetch.h"
 #include "directory/seed.h"
-#include "stream_address.h"
+#include "import/stream_address.h"
 
 #include <algorithm>
 #include <unordered_map>

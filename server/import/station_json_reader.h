@@ -6,7 +6,7 @@
 // deep nesting costs no stack and no more memory than the stations.
 #pragma once
 
-#include "import_entry.h"
+#include "import/import_entry.h"
 
 #include <string_view>
 
