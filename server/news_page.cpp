@@ -2,8 +2,8 @@
 // each also set as the page's title; after the last one the title "NO" for
 // a while, then the next round. The client slides its ticker in at any other
 // title and out at "NO", so the title is all the client reads.
-#include "news_store.h"
-#include "news_text.h"
+#include "news/news_store.h"
+#include "news/news_text.h"
 #include "pages.h"
 
 #include <algorithm>

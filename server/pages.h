@@ -7,7 +7,7 @@
 #include "directory/directory.h"
 #include "endpoint.h"
 #include "faults.h"
-#include "news_store.h"
+#include "news/news_store.h"
 #include "query.h"
 #include "reply.h"
 

@@ -10,7 +10,7 @@
 #include "faults.h"
 #include "host_names.h"
 #include "http/http_server.h"
-#include "news_store.h"
+#include "news/news_store.h"
 #include "newsletter_gate.h"
 #include "pages.h"
 #include "request_log.h"

@@ -1,7 +1,7 @@
 // Headlines from RSS and Atom documents, and the text rules they pass through.
-#include "news_feed.h"
-#include "news_samples.h"
-#include "news_text.h"
+#include "news/news_feed.h"
+#include "news/news_samples.h"
+#include "news/news_text.h"
 
 #include <gtest/gtest.h>
 

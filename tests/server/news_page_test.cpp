@@ -1,10 +1,10 @@
 // The news ticker's page and what feeds it: the store of headlines and the
 // configured list of feeds.
 #include "text/cp1252.h"
-#include "news_config.h"
+#include "news/news_config.h"
 #include "net/fetch.h"
-#include "news_store.h"
-#include "news_text.h"
+#include "news/news_store.h"
+#include "news/news_text.h"
 #include "pages.h"
 
 #include <gtest/gtest.h>

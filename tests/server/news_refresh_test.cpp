@@ -1,7 +1,7 @@
 // Downloads of news feeds and their background refresh, against small feed
 // sites on 127.0.0.1 that each test starts itself.
 #include "net/fetch.h"
-#include "news_refresher.h"
+#include "news/news_refresher.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -2,7 +2,7 @@
 // switches, the request log, start-up and clean stop.
 #include "text/cp1252.h"
 #include "directory/directory.h"
-#include "news_samples.h"
+#include "news/news_samples.h"
 #include "pages.h"
 #include "service_process.h"
 

@@ -1,7 +1,7 @@
-#include "news_config.h"
+#include "news/news_config.h"
 
 #include "net/fetch.h"
-#include "news_store.h"
+#include "news/news_store.h"
 #include "text/numbers.h"
 
 #include <algorithm>

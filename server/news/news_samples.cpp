@@ -1,4 +1,4 @@
-#include "news_samples.h"
+#include "news/news_samples.h"
 
 #include <array>
 

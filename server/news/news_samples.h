@@ -3,7 +3,7 @@
 // compiled in, read with the same parser as any feed.
 #pragma once
 
-#include "news_store.h"
+#include "news/news_store.h"
 
 #include <string>
 #include <string_view>

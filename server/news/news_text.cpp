@@ -1,4 +1,4 @@
-#include "news_text.h"
+#include "news/news_text.h"
 
 #include "text/utf8.h"
 

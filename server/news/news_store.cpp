@@ -1,4 +1,4 @@
-#include "news_store.h"
+#include "news/news_store.h"
 
 #include <array>
 #include <set>

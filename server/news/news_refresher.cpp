@@ -1,4 +1,4 @@
-#include "news_refresher.h"
+#include "news/news_refresher.h"
 
 namespace station {
 

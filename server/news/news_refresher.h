@@ -3,10 +3,10 @@
 // that fails leaves its category's last good headlines in place.
 #pragma once
 
-#include "news_config.h"
-#include "news_feed.h"
+#include "news/news_config.h"
+#include "news/news_feed.h"
 #include "net/fetch.h"
-#include "news_store.h"
+#include "news/news_store.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
-#include "news_feed.h"
+#include "news/news_feed.h"
 
 #include "text/cp1252.h"
-#include "news_text.h"
+#include "news/news_text.h"
 
 #include <expat.h>
 

@@ -2,7 +2,7 @@
 // refresher (writer) and the request threads (readers).
 #pragma once
 
-#include "news_feed.h"
+#include "news/news_feed.h"
 
 #include <memory>
 #include <mutex>
