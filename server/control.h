@@ -12,11 +12,11 @@
 // Answers are text/plain; bad parameters give 400.
 #pragma once
 
-#include "endpoint.h"
-#include "faults.h"
+#include "pages/endpoint.h"
+#include "pages/faults.h"
 #include "listeners.h"
-#include "query.h"
-#include "reply.h"
+#include "pages/query.h"
+#include "pages/reply.h"
 #include "request_log.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // service runs.
 #pragma once
 
-#include "endpoint.h"
+#include "pages/endpoint.h"
 #include "http/http_server.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // The command line of sintonia-station-service.
 #pragma once
 
-#include "endpoint.h"
-#include "faults.h"
+#include "pages/endpoint.h"
+#include "pages/faults.h"
 
 #include <array>
 #include <string>

@@ -2,17 +2,17 @@
 // faults, pages, the request log, and the answer as it goes out.
 #pragma once
 
-#include "catalogue_cache.h"
-#include "click_gate.h"
+#include "pages/catalogue_cache.h"
+#include "pages/click_gate.h"
 #include "control.h"
 #include "directory/directory.h"
-#include "endpoint.h"
-#include "faults.h"
+#include "pages/endpoint.h"
+#include "pages/faults.h"
 #include "host_names.h"
 #include "http/http_server.h"
 #include "news/news_store.h"
-#include "newsletter_gate.h"
-#include "pages.h"
+#include "pages/newsletter_gate.h"
+#include "pages/pages.h"
 #include "request_log.h"
 
 #include <atomic>

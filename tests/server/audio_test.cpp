@@ -1,6 +1,6 @@
 // The tone of the player pages: a valid WAV file, one frequency per station,
 // the same bytes whatever range is read.
-#include "audio_stream.h"
+#include "pages/audio_stream.h"
 
 #include <gtest/gtest.h>
 

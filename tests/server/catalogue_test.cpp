@@ -1,5 +1,5 @@
 // The catalogue lines and page bytes, built from small in-memory directories.
-#include "catalogue.h"
+#include "pages/catalogue.h"
 #include "text/cp1252.h"
 #include "directory/directory.h"
 

@@ -1,5 +1,5 @@
 // The SQLite directory and the demo seed.
-#include "catalogue.h"
+#include "pages/catalogue.h"
 #include "directory/directory.h"
 #include "directory/seed.h"
 

@@ -2,9 +2,9 @@
 // while, a newsletter share per client, the catalogue kept between changes,
 // a request log with a size cap, and answers that never pass a part for the
 // whole.
-#include "catalogue_cache.h"
-#include "click_gate.h"
-#include "newsletter_gate.h"
+#include "pages/catalogue_cache.h"
+#include "pages/click_gate.h"
+#include "pages/newsletter_gate.h"
 #include "request_log.h"
 #include "service.h"
 

@@ -4,7 +4,7 @@
 // pages, a newsletter flood. Each test fails against a service that lacks
 // its guard (SINTONIA_TEST_SERVICE names another binary to try).
 #include "directory/directory.h"
-#include "newsletter_gate.h"
+#include "pages/newsletter_gate.h"
 #include "raw_client.h"
 #include "service_process.h"
 

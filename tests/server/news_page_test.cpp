@@ -5,7 +5,7 @@
 #include "net/fetch.h"
 #include "news/news_store.h"
 #include "news/news_text.h"
-#include "pages.h"
+#include "pages/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The confirmation page of the personal-station picker, which the client
 // reads by line numbers after saving it.
-#include "pages.h"
+#include "pages/pages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "text/cp1252.h"
 #include "directory/directory.h"
 #include "news/news_samples.h"
-#include "pages.h"
+#include "pages/pages.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sections of the sites (community, new software, holidays, forum,
 // donations, advertising) and the mirrors' video page and web search strip.
 #include "text/cp1252.h"
-#include "pages.h"
+#include "pages/pages.h"
 
 #include <gtest/gtest.h>
 

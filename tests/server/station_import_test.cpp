@@ -1,6 +1,6 @@
 // Stations imported into the directory: what is kept of them, matching by
 // stream address, names that stay apart, and the demo directory.
-#include "catalogue.h"
+#include "pages/catalogue.h"
 #include "import/import_reader.h"
 #include "directory/import_transaction.h"
 #include "directory/seed.h"

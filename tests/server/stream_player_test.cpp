@@ -1,8 +1,8 @@
 // The player pages of imported stations: playlists resolved to their first
 // stream, and a word on the page for every stream that cannot play here.
-#include "pages.h"
+#include "pages/pages.h"
 #include "import/station_import.h"
-#include "stream_player_page.h"
+#include "pages/stream_player_page.h"
 #include "import/stream_resolver.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Text handling of the service: code page, numbers, hosts, log fields.
 #include "text/cp1252.h"
-#include "endpoint.h"
+#include "pages/endpoint.h"
 #include "text/numbers.h"
-#include "query.h"
+#include "pages/query.h"
 #include "request_log.h"
 
 #include <gtest/gtest.h>
