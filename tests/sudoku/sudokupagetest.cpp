@@ -8,6 +8,7 @@
 #include "sudoku/ui/sudokugrid.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -225,6 +226,63 @@ private slots:
         const int value = rig.board()->texts().text(3, 4);
         QVERIFY(rig.board()->accessibleDescription().startsWith("Colonna 4, riga 5: "));
         QVERIFY(rig.board()->accessibleDescription().endsWith(value < 0 ? QStringLiteral("vuota") : QString::number(value)));
+    }
+
+    // Assistive tools read the board as a table of its 81 cells: where each is, its digit,
+    // and whether that is a clue, an entry or an entry marked as an error.
+    void theBoardIsATableOfItsCells()
+    {
+        PageRig rig;
+        const Sudoku::NewGame game = rig.newGame(2, 7);
+        rig.errorCheck()->setChecked(true);
+        const Cell clue = find(game, Entry::OverClue);
+        const Cell clash = find(game, Entry::RowClash);
+        QVERIFY(clue.found() && clash.found());
+        // Two other cells without a clue: one gets the solution's digit, one stays empty.
+        QList<Cell> others = emptyCells(game);
+        others.removeIf([&clash](const Cell &c) { return c.column == clash.column && c.row == clash.row; });
+        QVERIFY(others.size() >= 2);
+        const Cell fitting = others.at(0);
+        const Cell empty = others.at(1);
+        rig.type(fitting.column, fitting.row, digitKey(fitting.digit));
+        rig.type(clash.column, clash.row, digitKey(clash.digit));
+
+        QAccessibleInterface *board = QAccessible::queryAccessibleInterface(rig.board());
+        QVERIFY(board);
+        QCOMPARE(board->role(), QAccessible::Table);
+        QAccessibleTableInterface *table = board->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 9);
+        QCOMPARE(table->columnCount(), 9);
+        QCOMPARE(board->childCount(), 81);
+
+        const struct { const char *what; Cell cell; QString value; QString state; } rows[] = {
+            {"clue", clue, QString::number(game.clues.digit(clue.column, clue.row)), "indizio"},
+            {"entry", fitting, QString::number(fitting.digit), "inserita"},
+            {"error", clash, QString::number(clash.digit), "inserita, errore"},
+            {"empty", empty, QString(), "vuota"},
+        };
+        for (const auto &row : rows) {
+            QAccessibleInterface *cell = table->cellAt(row.cell.row, row.cell.column);
+            QVERIFY2(cell, row.what);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row.cell.row);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), row.cell.column);
+            QCOMPARE(cell->text(QAccessible::Value), row.value);
+            QCOMPARE(cell->text(QAccessible::Description), row.state);
+            QCOMPARE(cell->text(QAccessible::Name),
+                     QStringLiteral("Colonna %1, riga %2: %3")
+                         .arg(row.cell.column + 1)
+                         .arg(row.cell.row + 1)
+                         .arg(row.value.isEmpty() ? QStringLiteral("vuota") : row.value));
+            const int index = row.cell.row * 9 + row.cell.column;
+            QCOMPARE(board->child(index), cell);
+            QCOMPARE(board->indexOfChild(cell), index);
+            QCOMPARE(cell->parent(), board);
+        }
+        // The focused child is the current cell.
+        rig.select(empty.column, empty.row);
+        QCOMPARE(board->focusChild(), table->cellAt(empty.row, empty.column));
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include "sudoku/ui/celldrawing.h"
 #include "sudoku/ui/errormarktable.h"
+#include "sudoku/ui/sudokugridaccessible.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,7 @@ using namespace SudokuDrawing;
 
 SudokuGrid::SudokuGrid(QWidget *parent) : QWidget(parent)
 {
+    SudokuGridAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(gridSize());
     describeCurrentCell();
@@ -68,6 +71,12 @@ void SudokuGrid::setCurrentCell(int column, int row)
     m_row = row;
     update();
     describeCurrentCell();
+    if (hasFocus() && QAccessible::isActive()) {
+        // Assistive tools follow the focus from cell to cell.
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(row * Sudoku::Side + column);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void SudokuGrid::setLookSources(const SudokuGrid *clueMask, const ErrorMarkTable *errorMarks)
@@ -84,6 +93,16 @@ void SudokuGrid::setLookSources(const SudokuGrid *clueMask, const ErrorMarkTable
     if (errorMarks)
         connect(errorMarks, &ErrorMarkTable::changed, this, repaint);
     update();
+}
+
+bool SudokuGrid::isClue(int column, int row) const
+{
+    return m_clueMask && m_clueMask->texts().positiveNumber(column, row) > 0;
+}
+
+bool SudokuGrid::isClashed(int column, int row) const
+{
+    return m_errorMarks && m_errorMarks->clashed(column, row);
 }
 
 QRect SudokuGrid::cellRect(int column, int row)
@@ -104,9 +123,8 @@ void SudokuGrid::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), LineColour);
     for (int column = 0; column < Sudoku::Side; ++column) {
         for (int row = 0; row < Sudoku::Side; ++row) {
-            const bool clue = m_clueMask && m_clueMask->texts().positiveNumber(column, row) > 0;
-            const bool clashed = m_errorMarks && m_errorMarks->clashed(column, row);
-            const CellLook look = cellLook(givenMark(column, row), clue, m_editing, clashed);
+            const CellLook look = cellLook(givenMark(column, row), isClue(column, row), m_editing,
+                                           isClashed(column, row));
             drawCell(painter, cellRect(column, row), column, row,
                      QString::fromStdString(Sudoku::CellTexts::format(m_texts.text(column, row))), look, font());
         }
@@ -214,9 +232,7 @@ void SudokuGrid::textsChanged()
 
 void SudokuGrid::describeCurrentCell()
 {
-    const int value = m_texts.text(m_column, m_row);
-    const QString content = value == Sudoku::CellTexts::Empty ? QStringLiteral("vuota") : QString::number(value);
-    const QString description = QStringLiteral("Colonna %1, riga %2: %3").arg(m_column + 1).arg(m_row + 1).arg(content);
+    const QString description = SudokuGridAccessible::cellName(*this, m_column, m_row);
     if (description != accessibleDescription())
         setAccessibleDescription(description);
 }

@@ -18,7 +18,8 @@ class ErrorMarkTable;
 //
 // Keyboard: the arrow keys move the current cell; in editing mode a digit 0..9 typed
 // replaces the current cell's text (a cell holds at most one digit) and Backspace or
-// Delete empties it. A mouse click makes the cell under it current.
+// Delete empties it. A mouse click makes the cell under it current. Assistive tools see a
+// table of 81 cells (see SudokuGridAccessible).
 class SudokuGrid final : public QWidget
 {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
     // The clue mask and the error marks the drawing rule reads; either may be null. The
     // grid repaints when they change.
     void setLookSources(const SudokuGrid *clueMask, const ErrorMarkTable *errorMarks);
+    // What the look sources say of a cell: a clue of the puzzle, a digit marked as clashing.
+    bool isClue(int column, int row) const;
+    bool isClashed(int column, int row) const;
 
     // Cell (column, row) in the grid's coordinates: a one-pixel frame, then cells of
     // 36 x 36 pixels one grid-line pixel apart.
