@@ -1,5 +1,7 @@
 #include "recording/diskusagedisplay.h"
 
+#include "platform/valuelabel.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
@@ -15,10 +17,15 @@ namespace {
 const QColor FileColour(255, 0, 0);
 const QColor FreeColour(113, 184, 255);
 const QColor UsageColour(0, 128, 192);
+const char *const SliceNames[3] = {"File size", "Free disk space", "Usage disk space"};
+// The percentages beside the pie, on the page's black: white reads at 21:1.
+const QColor PercentColour(255, 255, 255);
 
+// A named label shows a figure: assistive tools read its name and the figure.
 QLabel *label(QWidget *parent, const QString &name, const QString &text = {})
 {
-    auto *created = new QLabel(text, parent);
+    auto *created = name.isEmpty() ? new QLabel(text, parent) : new ValueLabel(parent);
+    created->setText(text);
     if (!name.isEmpty())
         created->setObjectName(name);
     return created;
@@ -76,12 +83,11 @@ DiskUsageDisplay::DiskUsageDisplay(QWidget *parent)
     m_series->setObjectName(QStringLiteral("Series1"));
     m_series->setPieSize(0.7);
     const QColor colours[3] = {FileColour, FreeColour, UsageColour};
-    const QString names[3] = {QStringLiteral("File size"), QStringLiteral("Free disk space"),
-                              QStringLiteral("Usage disk space")};
     for (int i = 0; i < 3; ++i) {
-        m_slices[i] = m_series->append(names[i], 0);
+        m_slices[i] = m_series->append(QLatin1String(SliceNames[i]), 0);
         m_slices[i]->setColor(colours[i]);
         m_slices[i]->setLabelVisible(true);
+        m_slices[i]->setLabelColor(PercentColour);
         m_slices[i]->setExplodeDistanceFactor(0.30);
     }
     auto *chart = new QChart;
@@ -91,6 +97,7 @@ DiskUsageDisplay::DiskUsageDisplay(QWidget *parent)
     chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(0, 0, 0, 0));
     auto *view = new QChartView(chart, parent);
+    m_chart = view;
     view->setObjectName(QStringLiteral("Chart2"));
     view->setAccessibleName(QStringLiteral("Disk usage chart"));
     view->setRenderHint(QPainter::Antialiasing);
@@ -113,6 +120,11 @@ void DiskUsageDisplay::show(const DiskUsage::Reading &reading)
     }
     for (int i = 0; i < 3; ++i)
         m_slices[i]->setExploded(i == biggest && whole > 0);
+    // The pie's figures for assistive tools, which do not see into the chart.
+    QStringList parts;
+    for (int i = 0; i < 3; ++i)
+        parts.append(QLatin1String(SliceNames[i]) + QLatin1String(": ") + m_slices[i]->label());
+    m_chart->setAccessibleDescription(parts.join(QStringLiteral(", ")));
 
     m_free->setText(DiskUsage::sizeText(reading.freeBytes));
     m_total->setText(DiskUsage::sizeText(reading.totalBytes));

@@ -23,5 +23,6 @@ private:
     QLabel *m_used;
     QLabel *m_fileSize;
     QPieSeries *m_series;
+    QWidget *m_chart;
     QPieSlice *m_slices[3];
 };

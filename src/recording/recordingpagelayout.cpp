@@ -2,6 +2,7 @@
 
 #include "recording/diskusagedisplay.h"
 #include "recording/installpanel.h"
+#include "platform/valuelabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -98,7 +99,7 @@ RecordingPageWidgets build(QWidget *tabSheet4, const QString &installerAddress)
     buttons->addWidget(w.btnPause);
     buttons->addSpacing(12);
     buttons->addWidget(new QLabel(QStringLiteral("Durata registrazione:"), w.Pnl_Registra));
-    w.Lbl_DurataRegistrazione = named(new QLabel(w.Pnl_Registra), "Lbl_DurataRegistrazione",
+    w.Lbl_DurataRegistrazione = named(new ValueLabel(w.Pnl_Registra), "Lbl_DurataRegistrazione",
                                       QStringLiteral("Durata registrazione"));
     buttons->addWidget(w.Lbl_DurataRegistrazione, 1);
     grid->addLayout(buttons, 4, 0, 1, 4);
@@ -111,14 +112,14 @@ RecordingPageWidgets build(QWidget *tabSheet4, const QString &installerAddress)
     grid->addWidget(w.ProgressDX, 6, 1, 1, 3);
 
     grid->addWidget(new QLabel(QStringLiteral("Destination folder:"), w.Pnl_Registra), 7, 0);
-    w.Lbl_Folder = named(new QLabel(w.Pnl_Registra), "Lbl_Folder", QStringLiteral("Destination folder"));
+    w.Lbl_Folder = named(new ValueLabel(w.Pnl_Registra), "Lbl_Folder", QStringLiteral("Destination folder"));
     w.Lbl_Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(w.Lbl_Folder, 7, 1, 1, 2);
     w.BitBtn11 = named(new QPushButton(QStringLiteral("Open folder"), w.Pnl_Registra), "BitBtn11",
                        QStringLiteral("Open folder"));
     grid->addWidget(w.BitBtn11, 7, 3, Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral("Destination file:"), w.Pnl_Registra), 8, 0);
-    w.Lbl_File = named(new QLabel(w.Pnl_Registra), "Lbl_File", QStringLiteral("Destination file"));
+    w.Lbl_File = named(new ValueLabel(w.Pnl_Registra), "Lbl_File", QStringLiteral("Destination file"));
     grid->addWidget(w.Lbl_File, 8, 1, 1, 3);
 
     auto *disk = new QWidget(w.Pnl_Registra);

@@ -6,6 +6,7 @@
 #include "recording/recordingpage.h"
 #include "recording/tcaudiorecord.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -471,6 +472,38 @@ private slots:
                      name);
         QCOMPARE(rig.w<QProgressBar>("ProgressSX")->value(), 50);
         QVERIFY(!rig.w<QProgressBar>("ProgressSX")->isTextVisible());
+    }
+
+    // The seven labels that show a figure or a place: assistive tools read what each is
+    // and what it shows, not the name alone.
+    void valueLabelsSayWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder") << "Lbl_Folder" << "Destination folder";
+        QTest::newRow("file") << "Lbl_File" << "Destination file";
+        QTest::newRow("duration") << "Lbl_DurataRegistrazione" << "Durata registrazione";
+        QTest::newRow("total") << "Lbl_Total" << "Total disk space";
+        QTest::newRow("free") << "Lbl_Free" << "Free disk space";
+        QTest::newRow("used") << "Lbl_Used" << "Used disk space";
+        QTest::newRow("file size") << "Lbl_Filesize" << "Actual file size";
+    }
+    void valueLabelsSayWhatTheyShow()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        Rig rig;
+        rig.readyToRecord();
+        rig.click("btnRecord");
+        rig.fake->elapsed = 3;
+        rig.page->TimerRegistrazioneTimer();
+        const QString shown = rig.text(label);
+        QVERIFY(!shown.isEmpty());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(rig.w(label));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), name + QLatin1Char(' ') + shown);
+        QCOMPARE(accessible->text(QAccessible::Value), shown);
     }
 };
 
