@@ -116,7 +116,7 @@ void build(QWidget *pnlTv, PaneFactory &panes)
     QWidget *sfondo = panel(pnlTv, QStringLiteral("Sfondo"), 0, 14, 560, 463);
     auto *pages = new PageTabs(sfondo);
     pages->setObjectName(QStringLiteral("Pnl_Ascolta"));
-    pages->setAccessibleName(QStringLiteral("Pnl_Ascolta"));
+    pages->setAccessibleName(QStringLiteral("Pagine di ascolto"));
     pages->setGeometry(1, 1, 559, 459);
 
     QGridLayout *listening = addPage(pages, QStringLiteral("TabSheet3"), QStringLiteral("Radio - Web Site"));
@@ -143,6 +143,18 @@ void build(QWidget *pnlTv, PaneFactory &panes)
     // No key reaches a hidden tab (see PageTabs).
     for (int page : {VideoPage, ForumPage, HotelPage})
         pages->setTabVisible(page, false);
+
+    // The panes are named for assistive tools by what they show.
+    const struct { const char *pane; const char *name; } paneNames[] = {
+        {"WebBrowser2", "Banner"}, {"WB_SponsorAggiuntivi", "Sponsor"},
+        {"Wb_Radio", "Pagina della radio"}, {"WB_Principale", "Pagina di accesso"},
+        {"WB_Video", "Video"}, {"WB_Forum", "Forum"}, {"WB_Hotel", "Hotel"}, {"WB_Community", "Community"},
+        {"WB_New", "Novità software"}, {"Wb_Catalogo", "Catalogo"},
+    };
+    for (const auto &pane : paneNames) {
+        if (auto *widget = pnlTv->findChild<QWidget *>(QLatin1String(pane.pane)))
+            widget->setAccessibleName(QString::fromUtf8(pane.name));
+    }
 }
 
 } // namespace MainLayout

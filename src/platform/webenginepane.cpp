@@ -145,6 +145,8 @@ void WebEnginePane::ensureView()
     // the engine from its first load.
     m_view->show();
     m_container->setFocusProxy(m_view);
+    // The page takes the focus: assistive tools announce it by the pane's name.
+    m_view->setAccessibleName(m_container->accessibleName());
     connectPage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/returnpressesbutton.h"
 #include "platform/screencentre.h"
+#include "platform/valuelabel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -29,6 +30,16 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text)
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// A label showing a value named by `accessible`: assistive tools read both.
+QLabel *valueLabel(QWidget *parent, const QString &name, const QString &accessible)
+{
+    auto *l = new ValueLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAccessibleName(accessible);
     return l;
 }
 
@@ -133,8 +144,7 @@ void TFrm_GestioneOpzioni::buildStartPage(QWidget *start)
             m_speedButton = button(start, QStringLiteral("SpeedButton1"), QStringLiteral("Seleziona"));
             m_speedButton->hide();
             connect(m_speedButton, &QPushButton::clicked, this, &TFrm_GestioneOpzioni::SpeedButton1Click);
-            m_nomeRadio = label(start, QStringLiteral("Lbl_NomeRadio"), QString());
-            m_nomeRadio->setAccessibleName(QStringLiteral("Radio all'avvio"));
+            m_nomeRadio = valueLabel(start, QStringLiteral("Lbl_NomeRadio"), QStringLiteral("Radio all'avvio:"));
             m_nomeRadio->hide();
             grid->addWidget(m_speedButton, row, 0);
             grid->addWidget(m_nomeRadio, row, 1);
@@ -162,8 +172,7 @@ void TFrm_GestioneOpzioni::buildPersonalPage(QWidget *personal)
         connect(clear, &QPushButton::clicked, this, [this, n] { emit clearClicked(n); });
         connect(change, &QPushButton::clicked, this, [this, n] { emit changeClicked(n); });
         QLabel *caption = label(personal, QStringLiteral("Lbl_R_%1").arg(n), QStringLiteral("Radio %1:").arg(n));
-        QLabel *name = label(personal, QStringLiteral("Lbl_Radio%1").arg(n), QString());
-        name->setAccessibleName(caption->text());
+        QLabel *name = valueLabel(personal, QStringLiteral("Lbl_Radio%1").arg(n), caption->text());
         grid->addWidget(clear, n - 1, 0);
         grid->addWidget(change, n - 1, 1);
         grid->addWidget(caption, n - 1, 2);
@@ -222,6 +231,13 @@ void TFrm_GestioneOpzioni::refreshAccessibleNames()
     for (QLabel *l : labels) {
         if (auto *box = qobject_cast<QCheckBox *>(l->buddy()))
             box->setAccessibleName(l->text());
+    }
+    // "Cambia radio 3", "Cancella radio 3": the buttons' texts in the language in use.
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *b : buttons) {
+        const int row = b->property("tag").toInt();
+        if (row >= 1 && row <= PersonalRows)
+            b->setAccessibleName(QString(b->text()).remove(QLatin1Char('&')) + QStringLiteral(" radio %1").arg(row));
     }
 }
 
