@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes a client sends, in any pieces, go through the
 // request reader, the Range header and the host check of the station service
 // without a crash, a hang, undefined behaviour or more memory than the limits.
-#include "host_names.h"
+#include "service/host_names.h"
 #include "http/http_range.h"
 #include "http/http_request.h"
 

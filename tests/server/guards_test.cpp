@@ -5,8 +5,8 @@
 #include "pages/catalogue_cache.h"
 #include "pages/click_gate.h"
 #include "pages/newsletter_gate.h"
-#include "request_log.h"
-#include "service.h"
+#include "service/request_log.h"
+#include "service/service.h"
 
 #include <gtest/gtest.h>
 

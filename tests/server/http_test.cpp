@@ -1,6 +1,6 @@
 // The HTTP layer's pieces: reading a request within its limits, the Range
 // header, the host names the service answers to.
-#include "host_names.h"
+#include "service/host_names.h"
 #include "http/http_range.h"
 #include "http/http_request.h"
 

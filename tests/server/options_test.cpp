@@ -1,5 +1,5 @@
 // The service's command line.
-#include "options.h"
+#include "service/options.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "pages/endpoint.h"
 #include "text/numbers.h"
 #include "pages/query.h"
-#include "request_log.h"
+#include "service/request_log.h"
 
 #include <gtest/gtest.h>
 

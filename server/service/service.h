@@ -4,16 +4,16 @@
 
 #include "pages/catalogue_cache.h"
 #include "pages/click_gate.h"
-#include "control.h"
+#include "service/control.h"
 #include "directory/directory.h"
 #include "pages/endpoint.h"
 #include "pages/faults.h"
-#include "host_names.h"
+#include "service/host_names.h"
 #include "http/http_server.h"
 #include "news/news_store.h"
 #include "pages/newsletter_gate.h"
 #include "pages/pages.h"
-#include "request_log.h"
+#include "service/request_log.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "listeners.h"
+#include "service/listeners.h"
 
 namespace station {
 

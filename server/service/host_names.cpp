@@ -1,4 +1,4 @@
-#include "host_names.h"
+#include "service/host_names.h"
 
 #include "text/ascii.h"
 #include "text/numbers.h"

@@ -14,10 +14,10 @@
 
 #include "pages/endpoint.h"
 #include "pages/faults.h"
-#include "listeners.h"
+#include "service/listeners.h"
 #include "pages/query.h"
 #include "pages/reply.h"
-#include "request_log.h"
+#include "service/request_log.h"
 
 #include <optional>
 #include <string>

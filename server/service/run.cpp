@@ -1,15 +1,15 @@
-#include "run.h"
+#include "service/run.h"
 
-#include "control.h"
+#include "service/control.h"
 #include "directory/directory.h"
-#include "listeners.h"
+#include "service/listeners.h"
 #include "news/news_config.h"
 #include "news/news_refresher.h"
 #include "news/news_samples.h"
-#include "request_log.h"
+#include "service/request_log.h"
 #include "directory/seed.h"
-#include "service.h"
-#include "shutdown.h"
+#include "service/service.h"
+#include "service/shutdown.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "shutdown.h"
+#include "service/shutdown.h"
 
 #include <chrono>
 

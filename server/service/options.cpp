@@ -1,6 +1,6 @@
-#include "options.h"
+#include "service/options.h"
 
-#include "control.h"
+#include "service/control.h"
 #include "text/numbers.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // sintonia-station-service: the local station service of Sintonia.
 #include "import/import_command.h"
-#include "options.h"
-#include "run.h"
+#include "service/options.h"
+#include "service/run.h"
 
 #include <cstdio>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // for SIGTERM or SIGINT, stop.
 #pragma once
 
-#include "options.h"
+#include "service/options.h"
 
 namespace station {
 

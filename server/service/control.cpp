@@ -1,4 +1,4 @@
-#include "control.h"
+#include "service/control.h"
 
 #include <mutex>
 
