@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Sound goes to a PulseAudio server (PipeWire's counts); the icon theme and the Wayland
-# platform plugin make the desktop look right but are not needed to run.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, hicolor-icon-theme, qt6-wayland")
+# platform plugin make the desktop look right, and Qt's translations put Qt's own buttons
+# in the interface language; none is needed to run.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, hicolor-icon-theme, qt6-wayland, qt6-translations-l10n")
 
 include(CPack)

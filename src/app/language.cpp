@@ -1,5 +1,7 @@
 #include "app/language.h"
 
+#include "platform/qttranslations.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include <iterator>
 
 namespace {
 
@@ -120,6 +124,9 @@ QWidget *existingWindow(const char *name)
 void Language::ApplyLanguage(int n, QWidget *mainWindow)
 {
     setCurrentLanguage(n);
+    static const char *const QtLanguages[] = {"it", "en", "fr", "es"};
+    static_assert(std::size(QtLanguages) == LanguageRow::Count);
+    QtTranslations::use(QLatin1String(QtLanguages[m_current - LanguageRow::Italian]));
     apply(MainMenus, mainWindow, *this);
     if (QWidget *picker = existingWindow("Frm_RadioProgrammata"))
         apply(PickerTexts, picker, *this);

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +165,31 @@ private slots:
                     names.insert(read(b).name);
             QCOMPARE(names.size(), 30);
         });
+    }
+
+    // Qt's own dialog buttons speak the interface language, from the start and after a change.
+    void qtsOwnButtonsSpeakTheLanguage_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("no");
+        QTest::newRow("English") << "Francese1" << "Cancel" << "No";
+        QTest::newRow("Français") << "Inglese1" << "Annuler" << "Non";
+        QTest::newRow("Español") << "Spagnolo1" << "Cancelar" << "No";
+        QTest::newRow("Italiano") << "Italiano1" << "Annulla" << "No";
+    }
+    void qtsOwnButtonsSpeakTheLanguage()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cancel);
+        QFETCH(QString, no);
+        WindowRig rig;
+        QDialogButtonBox italian(QDialogButtonBox::Cancel);
+        QCOMPARE(italian.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+        rig.find<QAction>(item)->trigger();
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::No);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), cancel);
+        QCOMPARE(box.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')), no);
     }
 
 private:
