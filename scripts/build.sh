@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the program, the station service, the tools and the tests.
-#   --sanitize  also the sanitizer build of the unit and window tests in build-asan/
+#   --sanitize  also the sanitizer build of the unit and window tests and of the station
+#               service with its in-process tests in build-asan/
 #   --release   also compiles the whole tree as an optimised Release build in build-release/,
 #               as packagers and users build it (nothing of it runs)
 set -euo pipefail

@@ -64,5 +64,5 @@ if [ $# -gt 0 ]; then
 fi
 status=0
 ctest --test-dir "$tree" --output-on-failure -LE bench -j2 || status=1
-ctest --test-dir build-asan --output-on-failure -L 'unit|window' -j2 || status=1
+ctest --test-dir build-asan --output-on-failure -L 'unit|window|service' -j2 || status=1
 exit $status
