@@ -34,6 +34,7 @@ SintoniaWindows::SintoniaWindows(const PlatformServices &services)
     add(about);
     auto *finder = new TFrm_GoogleFinder(*services.panes, m_main->searchWindowSetup());
     add(finder);
+    finder->reachableFrom(m_main);
     m_main->attachWebWindows(about, finder);
     auto *personalPicker = new TFrm_RadioPersonale(*services.panes, *services.dialogs, services.tempFolder);
     add(personalPicker);

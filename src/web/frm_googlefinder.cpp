@@ -6,6 +6,7 @@
 #include "service/webaddress.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QPainter>
 
@@ -84,6 +85,34 @@ void TFrm_GoogleFinder::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_formLoaded)
         loadForm();
+}
+
+void TFrm_GoogleFinder::reachableFrom(QWidget *window)
+{
+    m_caller = window;
+    auto *find = new QShortcut(QKeySequence::Find, window);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &TFrm_GoogleFinder::reach);
+    auto *back = new QShortcut(Qt::Key_Escape, this);
+    back->setContext(Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, [this] {
+        if (!m_caller)
+            return;
+        m_caller->raise();
+        m_caller->activateWindow();
+    });
+}
+
+void TFrm_GoogleFinder::reach()
+{
+    if (!isVisible())
+        return; // the search-at-start switch is off
+    if (!m_formLoaded)
+        loadForm();
+    move(rightEdge() - ClientWidth, y());
+    raise();
+    activateWindow();
+    m_browser->widget()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TFrm_GoogleFinder::Image1Click()

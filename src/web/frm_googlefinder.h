@@ -35,6 +35,10 @@ public:
     TFrm_GoogleFinder(PaneFactory &panes, Setup setup, QWidget *parent = nullptr);
 
     void Image1Click();
+    // Keyboard: Ctrl+F in `window` brings the shown window out and gives the keyboard to
+    // its search form; Escape in it gives the keyboard back to `window`.
+    void reachableFrom(QWidget *window);
+    void reach();
     // Shown exactly while the search-at-start switch is on.
     void applySwitch(bool on) { setVisible(on); }
     bool collapsed() const;
@@ -51,4 +55,5 @@ private:
     ClickableLabel *m_handle = nullptr;
     WebPane *m_browser = nullptr;
     bool m_formLoaded = false;
+    QWidget *m_caller = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "web/frm_googlefinder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -143,6 +144,29 @@ private slots:
         hidden->show();
         hidden->Image1Click();
         QVERIFY(!hidden->isVisible());
+    }
+
+    // Ctrl+F in the main window slides the search window out and gives its form the
+    // keyboard; Escape there gives the keyboard back, and the window stays out.
+    void searchWindowIsReachedByKeyboard()
+    {
+        WindowRig rig;
+        QStringList options(53);
+        options[19] = QStringLiteral("SI");
+        TextFile::writeLines(rig.settingsFile("OpzSN.txt"), options);
+        rig.restart();
+        TFrm_GoogleFinder *finder = rig.main()->searchWindow();
+        QVERIFY(finder->isVisible() && finder->collapsed());
+        rig.main()->show();
+        rig.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.main()));
+        QTest::keySequence(rig.main(), QKeySequence::Find);
+        QVERIFY(!finder->collapsed());
+        QTRY_VERIFY_WITH_TIMEOUT(finder->isActiveWindow(), 2000);
+        QCOMPARE(QApplication::focusWidget(), finder->browser().widget());
+        QTest::keyClick(finder->browser().widget(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.main()->isActiveWindow(), 2000);
+        QVERIFY(!finder->collapsed());
     }
 };
 
