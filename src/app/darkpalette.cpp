@@ -18,7 +18,9 @@ QPalette darkPalette()
     p.setColor(QPalette::Mid, QColor(0x2c, 0x2c, 0x2c));
     p.setColor(QPalette::Dark, QColor(0x12, 0x12, 0x12));
     p.setColor(QPalette::Shadow, black);
-    p.setColor(QPalette::Highlight, QColor(0x2a, 0x5d, 0xb0));
+    // Light enough that the focus outline the style draws from it (a quarter darker) shows on
+    // black, dark enough that white text on it stays readable.
+    p.setColor(QPalette::Highlight, QColor(0x35, 0x74, 0xd8));
     p.setColor(QPalette::HighlightedText, white);
     p.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
     p.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));

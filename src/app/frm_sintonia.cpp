@@ -2,6 +2,7 @@
 
 #include "app/browserkeyfilter.h"
 #include "app/darkpalette.h"
+#include "app/keyboardorder.h"
 #include "app/mainlayout.h"
 #include "app/mainmenu.h"
 #include "app/mediakeys.h"
@@ -87,6 +88,9 @@ TFrm_Sintonia::TFrm_Sintonia(const PlatformServices &services, QWidget *parent)
     MainLayout::build(m_pnlTv, *m_services.panes);
     LampStrip::build(m_pnlTv);
     m_pnlAscolta = m_pnlTv->findChild<QTabWidget *>(QStringLiteral("Pnl_Ascolta"));
+    for (const char *region : {"Sfondo", "Panel1", "ImgAvanti", "Lbl_SostieniSintonia", "Label2", "ImgIndietro",
+                               "Label3", "PageControl1", "Pnl_SponsorAgg"})
+        m_tabRegions.append(m_pnlTv->findChild<QWidget *>(QLatin1String(region)));
 
     m_mirrors = new Mirrors(Endpoints::fromFile(m_services.settingsFolder + QLatin1String(EndpointsFileName)),
                             *m_services.random, *m_services.clock, this);
@@ -214,6 +218,12 @@ void TFrm_Sintonia::ApplyLanguage(int n)
     m_language.ApplyLanguage(n, this);
     if (m_modes)
         m_modes->refreshCaptions();
+    MainMenu::markMnemonics(menuBar());
+}
+
+bool TFrm_Sintonia::focusNextPrevChild(bool next)
+{
+    return KeyboardOrder::step(this, m_tabRegions, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void TFrm_Sintonia::changeEvent(QEvent *event)

@@ -86,6 +86,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Tab takes the listening area first, then the side column from the top.
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -111,6 +113,7 @@ private:
     Language m_language;
     QWidget *m_pnlTv = nullptr;
     QTabWidget *m_pnlAscolta = nullptr;
+    QList<QWidget *> m_tabRegions;
     Mirrors *m_mirrors = nullptr;
     CatalogueCapture *m_catalogue = nullptr;
     StationLists *m_lists = nullptr;

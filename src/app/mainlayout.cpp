@@ -105,7 +105,14 @@ void build(QWidget *pnlTv, PaneFactory &panes)
     bannerGrid->setContentsMargins(0, 0, 0, 0);
     bannerGrid->addWidget(panes.createPane(panel2, QStringLiteral("WebBrowser2"))->widget(), 0, 0);
 
-    QWidget *catalogue = panes.createPane(pnlTv, QStringLiteral("WebBrowser3"))->widget();
+    // The catalogue pane is never seen: the listening area covers it. It keeps its place in
+    // a stand-in for Pnl_Tv, a window of its own that is never shown, so that neither Tab nor
+    // an assistive tool comes upon its raw catalogue lines; it loads and saves its page all
+    // the same.
+    auto *catalogueHolder = new QWidget(pnlTv, Qt::Window);
+    catalogueHolder->setObjectName(QStringLiteral("Pnl_Catalogo"));
+    catalogueHolder->resize(pnlTv->size());
+    QWidget *catalogue = panes.createPane(catalogueHolder, QStringLiteral("WebBrowser3"))->widget();
     catalogue->setGeometry(40, 47, 465, 33);
 
     ListsPanel::build(pnlTv);

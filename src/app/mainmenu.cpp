@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace MainMenu {
 
@@ -100,6 +101,47 @@ void build(QMainWindow *window, const Endpoints &endpoints)
 
     for (QMenu *m : {file, language, view, links, options, radio, help})
         bar->addMenu(m);
+    markMnemonics(bar);
+
+    auto *openBar = new QAction(window);
+    openBar->setObjectName(QStringLiteral("MenuBarKey"));
+    openBar->setShortcut(Qt::Key_F10);
+    openBar->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(openBar);
+    QObject::connect(openBar, &QAction::triggered, bar, [bar] {
+        const QList<QAction *> menus = bar->actions();
+        for (QAction *m : menus) {
+            if (m->isVisible() && m->isEnabled()) {
+                bar->setActiveAction(m);
+                return;
+            }
+        }
+    });
+}
+
+void markMnemonics(QMenuBar *bar)
+{
+    QString taken;
+    const QList<QAction *> menus = bar->actions();
+    for (QAction *m : menus) {
+        if (m->isSeparator())
+            continue;
+        QString title = m->text();
+        title.remove(QLatin1Char('&'));
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < title.size() && at < 0; ++i) {
+            const QChar c = title[i].toLower();
+            if (c.isLetter() && !taken.contains(c))
+                at = i;
+        }
+        if (at < 0)
+            at = title.indexOf(QRegularExpression(QStringLiteral("\\S")));
+        if (at >= 0) {
+            taken += title[at].toLower();
+            title.insert(at, QLatin1Char('&'));
+        }
+        m->setText(title);
+    }
 }
 
 QMenu *buildTrayMenu(QMainWindow *window)

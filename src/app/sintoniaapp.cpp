@@ -1,6 +1,6 @@
 #include "app/sintoniaapp.h"
 
-#include "app/darkpalette.h"
+#include "app/desktoplook.h"
 #include "app/frm_sintonia.h"
 #include "app/quitonsignal.h"
 #include "app/startuptrace.h"
@@ -34,8 +34,7 @@ int runSintonia(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sintonia.Sintonia"));
     QApplication::setQuitOnLastWindowClosed(false);
     // One look on every desktop: the dark player in Qt's own style.
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(darkPalette());
+    DesktopLook::apply();
     QuitOnSignal::install();
     // Read before the first pane starts the browser engine; a bus that does not answer
     // within half a second counts as no screen reader.

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +105,14 @@ TFrm_GestioneOpzioni::TFrm_GestioneOpzioni(QWidget *parent)
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->setAccessibleName(QStringLiteral("Opzioni"));
     layout->addWidget(m_pages, 0, 0, 1, 2);
+    // The arrow keys on the tab bar go from page to page: its scroll arrows are no Tab stops.
+    for (QToolButton *arrow : m_pages->tabBar()->findChildren<QToolButton *>())
+        arrow->setFocusPolicy(Qt::NoFocus);
+    buildStartPage(page(m_pages, QStringLiteral("TabSheet1"), QStringLiteral("Opzioni di avvio")));
+    buildPersonalPage(page(m_pages, QStringLiteral("TabSheet2"), QStringLiteral("Radio personali")));
+    buildTimetablePage(page(m_pages, QStringLiteral("TabSheet3"), QStringLiteral("Radio in PlayList")));
+
+    // Made after the pages, so that Tab reaches them after the page's controls.
     QPushButton *leave = button(this, QStringLiteral("BitBtn1"), QStringLiteral("Esci senza salvare"));
     QPushButton *save = button(this, QStringLiteral("BitBtn2"), QStringLiteral("Salva ed esci"));
     save->setDefault(true);
@@ -110,10 +120,6 @@ TFrm_GestioneOpzioni::TFrm_GestioneOpzioni(QWidget *parent)
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(leave, 1, 0);
     layout->addWidget(save, 1, 1);
-
-    buildStartPage(page(m_pages, QStringLiteral("TabSheet1"), QStringLiteral("Opzioni di avvio")));
-    buildPersonalPage(page(m_pages, QStringLiteral("TabSheet2"), QStringLiteral("Radio personali")));
-    buildTimetablePage(page(m_pages, QStringLiteral("TabSheet3"), QStringLiteral("Radio in PlayList")));
     refreshAccessibleNames();
     // Return on "Esci senza salvare" or "Cambia" does what they say; elsewhere it saves.
     pressButtonsOnReturn(this);
@@ -196,6 +202,8 @@ void TFrm_GestioneOpzioni::buildTimetablePage(QWidget *timetable)
     list->horizontalHeader()->setDefaultSectionSize(63);
     list->horizontalHeader()->setStretchLastSection(true);
     list->setWordWrap(false);
+    // Tab leaves the list for the page's other controls; the arrow keys move within it.
+    list->setTabKeyNavigation(false);
     grid->addWidget(list, 0, 0, 1, 2);
     // The hidden grid holds key, id, name and caption of each row.
     auto *hidden = new QTableView(timetable);

@@ -41,7 +41,7 @@ QString shown(QWidget *window, const QString &name, bool hint = false)
     if (auto *a = qobject_cast<QAction *>(control))
         return a->text();
     if (auto *m = qobject_cast<QMenu *>(control))
-        return m->title();
+        return m->title().remove(QLatin1Char('&')); // the mark of Alt plus a letter is no text
     if (auto *l = qobject_cast<QLabel *>(control))
         return l->text();
     if (auto *b = qobject_cast<QAbstractButton *>(control))

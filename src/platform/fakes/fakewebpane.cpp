@@ -15,6 +15,8 @@ FakeWebPane::FakeWebPane(QWidget *parent, const QString &name, QStringList *jour
 void FakeWebPane::navigate(const QString &address)
 {
     m_navigations.append(address);
+    // As the real pane's view, made at the first navigation, the pane takes the focus.
+    m_widget->setFocusPolicy(Qt::StrongFocus);
     if (m_journal)
         m_journal->append(objectName() + QStringLiteral(": ") + address);
     m_history.resize(m_historyIndex + 1);
