@@ -41,15 +41,25 @@ TFrm_About::TFrm_About(Shell &shell, const QString &mainSite, const QString &sec
         return l;
     };
 
+    // The box keeps its fixed size, so its texts get all the room it has: narrow margins,
+    // and below the logo the captions take the logo's column too. Every text wraps.
     auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(8);
     auto *logo = link(QStringLiteral("Image1"), QString(), mainRoot);
     logo->setPixmap(QPixmap(QStringLiteral(":/app/pictures/tray.png")).scaled(48, 48, Qt::KeepAspectRatio,
                                                                               Qt::SmoothTransformation));
     logo->setAccessibleName(QStringLiteral("Sintonia"));
-    grid->addWidget(logo, 0, 0, 3, 1, Qt::AlignTop);
+    constexpr int LogoRows = 3;
+    grid->addWidget(logo, 0, 0, LogoRows, 1, Qt::AlignTop);
     int row = 0;
     const auto line = [&](const QString &caption, QWidget *value) {
-        grid->addWidget(text(this, QStringLiteral("Lbl_Caption%1").arg(row), caption), row, 1, Qt::AlignTop);
+        QLabel *captionLabel = text(this, QStringLiteral("Lbl_Caption%1").arg(row), caption);
+        if (row < LogoRows)
+            grid->addWidget(captionLabel, row, 1, Qt::AlignTop);
+        else
+            grid->addWidget(captionLabel, row, 0, 1, 2, Qt::AlignTop);
         grid->addWidget(value, row, 2);
         ++row;
     };
@@ -57,7 +67,7 @@ TFrm_About::TFrm_About(Shell &shell, const QString &mainSite, const QString &sec
                                          QStringLiteral("Il gruppo di Sintonia per Linux, dal lavoro di Ventaglio")));
     line(QStringLiteral("Nome applicativo:"), text(this, QStringLiteral("Label5"), QStringLiteral("Sintonia - Versione: 4.5")));
     line(QString(), link(QStringLiteral("Label8"), mainSite, mainRoot));
-    grid->addWidget(text(this, QStringLiteral("Lbl_Contatti"), QStringLiteral("Contatti:")), row++, 1);
+    grid->addWidget(text(this, QStringLiteral("Lbl_Contatti"), QStringLiteral("Contatti:")), row++, 0, 1, 2);
     int contact = 1;
     for (const char *what : {"Per commenti o suggerimenti sul software:", "Per segnalare radio non funzionanti:",
                              "Per segnalare nuove radio:"}) {

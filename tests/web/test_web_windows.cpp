@@ -146,6 +146,35 @@ private slots:
         QVERIFY(!hidden->isVisible());
     }
 
+    // The About box keeps its fixed size and shows every text whole: each label gets the
+    // height its text needs at its width, and lies inside the box. Run also at 200 %
+    // (QT_SCALE_FACTOR=2) by CTest.
+    void theAboutBoxFitsItsTexts()
+    {
+        WindowRig rig;
+        auto *about = static_cast<TFrm_About *>(rig.window(QStringLiteral("Frm_About")));
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QCOMPARE(about->size(), QSize(400, 312));
+        for (QWidget *control : about->findChildren<QWidget *>()) {
+            const QString what = control->objectName() + QStringLiteral(" at ")
+                                 + QString::number(control->x()) + QLatin1Char(',') + QString::number(control->y())
+                                 + QLatin1Char(' ') + QString::number(control->width()) + QLatin1Char('x')
+                                 + QString::number(control->height());
+            QVERIFY2(about->rect().contains(control->geometry()), qPrintable(what));
+            auto *label = qobject_cast<QLabel *>(control);
+            if (label && label->wordWrap()) {
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                         qPrintable(what + QStringLiteral(" needs ") + QString::number(label->heightForWidth(label->width()))));
+            } else {
+                const QSize needed = control->minimumSizeHint().expandedTo(label ? control->sizeHint() : QSize());
+                QVERIFY2(needed.width() <= control->width() && needed.height() <= control->height(),
+                         qPrintable(what + QStringLiteral(" needs ") + QString::number(needed.width()) + QLatin1Char('x')
+                                    + QString::number(needed.height())));
+            }
+        }
+    }
+
     // Ctrl+F in the main window slides the search window out and gives its form the
     // keyboard; Escape there gives the keyboard back, and the window stays out.
     void searchWindowIsReachedByKeyboard()
