@@ -113,6 +113,16 @@ void build(QMainWindow *window, const Endpoints &endpoints)
         for (QAction *m : menus) {
             if (m->isVisible() && m->isEnabled()) {
                 bar->setActiveAction(m);
+                // The menu opens with its first item highlighted, as menus opened by key do.
+                if (QMenu *opened = m->menu()) {
+                    const QList<QAction *> items = opened->actions();
+                    for (QAction *item : items) {
+                        if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+                            opened->setActiveAction(item);
+                            break;
+                        }
+                    }
+                }
                 return;
             }
         }

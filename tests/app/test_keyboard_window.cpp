@@ -324,6 +324,13 @@ private slots:
         auto *file = rig.find<QMenu>(QStringLiteral("File1"));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), file, 2000);
         QCOMPARE(rig.main()->menuBar()->activeAction(), file->menuAction());
+        // Its first item is highlighted: drawn otherwise than when no item is.
+        QAction *first = rig.find<QAction>(QStringLiteral("Esci2"));
+        QCOMPARE(file->activeAction(), first);
+        const QRect place = file->actionGeometry(first);
+        const QImage lit = file->grab(place).toImage();
+        file->setActiveAction(nullptr);
+        QVERIFY(file->grab(place).toImage() != lit);
         file->close();
     }
 
@@ -354,6 +361,7 @@ private slots:
         QTest::keyClick(rig.main(), Qt::Key(key), Qt::AltModifier);
         auto *expected = rig.find<QMenu>(menu);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activePopupWidget(), expected, 2000);
+        QCOMPARE(expected->activeAction(), expected->actions().first());
         expected->close();
     }
 };
