@@ -132,6 +132,28 @@ private slots:
             << QList<int>{4, 6, 4} << QStringList{"WB_New: about:blank", "WB_Hotel: back"} << false;
     }
 
+    // With the banner strip below it, the Sudoku page still shows all its controls whole,
+    // "Completa per me!!!" included.
+    void theSudokuPageClearsTheBanner()
+    {
+        WindowRig rig;
+        rig.main()->show();
+        QTabWidget *tabs = rig.main()->Pnl_Ascolta();
+        QWidget *sudoku = rig.find(QStringLiteral("Tb_Sudoku"));
+        tabs->setCurrentWidget(sudoku);
+        QWidget *banner = rig.find(QStringLiteral("Panel1"));
+        QVERIFY(banner->isVisible());
+        QWidget *pnlTv = banner->parentWidget();
+        const QRect bannerPlace = banner->geometry();
+        for (const char *name : {"Btn_Complete4Me", "Btn_NewGame", "Pnl_TastiSudoku", "Rg_SudokuLevel", "Sg_Sudoku2"}) {
+            auto *control = sudoku->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(control, name);
+            QVERIFY2(sudoku->rect().contains(control->geometry()), qPrintable(QString::fromLatin1(name) + QLatin1Char(' ') + QString::number(sudoku->height())));
+            const QRect onPanel(control->mapTo(pnlTv, QPoint(0, 0)), control->size());
+            QVERIFY2(!onPanel.intersects(bannerPlace), name);
+        }
+    }
+
     void switches()
     {
         QFETCH(QList<int>, pages);

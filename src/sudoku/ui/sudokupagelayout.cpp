@@ -19,10 +19,16 @@ namespace SudokuPageLayout {
 namespace {
 
 // The board on the left; the level group, the commands and the keypad in a column on its
-// right.
+// right. The column ends 354 pixels down, so that with the banner strip below the
+// listening area (which leaves the page 365 pixels) "Completa per me!!!" stays whole.
 constexpr QPoint BoardAt{8, 8};
 constexpr int ColumnLeft = 352;
 constexpr int ColumnWidth = 190;
+constexpr int LevelsHeight = 138;
+constexpr int NewGameTop = BoardAt.y() + LevelsHeight + 6;
+constexpr int KeypadTop = NewGameTop + 28 + 6;
+constexpr int KeypadHeight = 136;
+constexpr int CompleteTop = KeypadTop + KeypadHeight + 4;
 
 SudokuGrid *hiddenTable(QWidget *page, const QString &name, const QString &accessible)
 {
@@ -68,7 +74,7 @@ void buildLevels(QWidget *page, SudokuPageWidgets &w)
 {
     w.Rg_SudokuLevel = new QGroupBox(QStringLiteral("Livello"), page);
     w.Rg_SudokuLevel->setObjectName(QStringLiteral("Rg_SudokuLevel"));
-    w.Rg_SudokuLevel->setGeometry(ColumnLeft, BoardAt.y(), ColumnWidth, 150);
+    w.Rg_SudokuLevel->setGeometry(ColumnLeft, BoardAt.y(), ColumnWidth, LevelsHeight);
     w.levels = new QButtonGroup(w.Rg_SudokuLevel);
     const std::array<QString, Sudoku::LevelCount> names = {
         QStringLiteral("Elementare"), QStringLiteral("Facile"), QStringLiteral("Medio"),
@@ -76,7 +82,7 @@ void buildLevels(QWidget *page, SudokuPageWidgets &w)
     for (int i = 0; i < Sudoku::LevelCount; ++i) {
         auto *item = new QRadioButton(names[static_cast<std::size_t>(i)], w.Rg_SudokuLevel);
         item->setObjectName(QStringLiteral("Rg_SudokuLevel_%1").arg(i));
-        item->setGeometry(12, 22 + i * 24, ColumnWidth - 24, 22);
+        item->setGeometry(12, 20 + i * 23, ColumnWidth - 24, 22);
         w.levels->addButton(item, i);
     }
     w.levels->button(Sudoku::DefaultLevel)->setChecked(true);
@@ -87,7 +93,7 @@ void buildKeypad(QWidget *page, SudokuPageWidgets &w)
     w.Pnl_TastiSudoku = new QWidget(page);
     w.Pnl_TastiSudoku->setObjectName(QStringLiteral("Pnl_TastiSudoku"));
     w.Pnl_TastiSudoku->setAccessibleName(QStringLiteral("Tastierino del Sudoku"));
-    w.Pnl_TastiSudoku->setGeometry(ColumnLeft, 202, ColumnWidth, 140);
+    w.Pnl_TastiSudoku->setGeometry(ColumnLeft, KeypadTop, ColumnWidth, KeypadHeight);
     for (int i = 0; i < Sudoku::Side; ++i) {
         const QRect place(8 + (i % 3) * 60, 4 + (i / 3) * 32, 48, 28);
         w.keys[static_cast<std::size_t>(i)] = button(w.Pnl_TastiSudoku, QStringLiteral("Button%1").arg(i + 1),
@@ -131,10 +137,10 @@ SudokuPageWidgets build(QWidget *tbSudoku)
 
     buildLevels(tbSudoku, w);
     w.Btn_NewGame = button(tbSudoku, QStringLiteral("Btn_NewGame"), QStringLiteral("Nuova partita"),
-                           QRect(ColumnLeft, 166, ColumnWidth, 28));
+                           QRect(ColumnLeft, NewGameTop, ColumnWidth, 28));
     buildKeypad(tbSudoku, w);
     w.Btn_Complete4Me = button(tbSudoku, QStringLiteral("Btn_Complete4Me"), QStringLiteral("Completa per me!!!"),
-                               QRect(ColumnLeft, 350, ColumnWidth, 28));
+                               QRect(ColumnLeft, CompleteTop, ColumnWidth, 28));
     w.Btn_Complete4Me->hide();
 
     // Keyboard order: level, new game, board, keypad, error check, solver command.
