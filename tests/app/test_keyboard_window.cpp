@@ -83,14 +83,23 @@ void bring(WindowRig &rig, MainState state)
         rig.main()->playback().RowClick(1, 1);
 }
 
+// What `window` shows at `place` (in its own coordinates), whatever the scale.
+QImage picture(QWidget *window, const QRect &place = {})
+{
+    const QPixmap all = window->grab();
+    const qreal scale = all.devicePixelRatio();
+    const QRect area = place.isNull() ? window->rect() : place;
+    return all.copy(QRect(area.topLeft() * scale, area.size() * scale)).toImage();
+}
+
 // What `window` shows of `stop` without the focus and with it: Tab onto it from the stop before.
 std::pair<QImage, QImage> focusPictures(QWidget *window, QWidget *before, QWidget *stop)
 {
     const QRect place(stop->mapTo(window, QPoint(0, 0)), stop->size());
     before->setFocus(Qt::TabFocusReason);
-    const QImage without = window->grab().copy(place).toImage();
+    const QImage without = picture(window, place);
     QTest::keyClick(before, Qt::Key_Tab);
-    const QImage with = window->grab().copy(place).toImage();
+    const QImage with = picture(window, place);
     return {without, with};
 }
 
@@ -280,8 +289,7 @@ private slots:
         other->setGeometry(10, 50, 120, 22);
         QVERIFY(activate(&window));
         other->setFocus();
-        const QImage picture = window.grab().toImage();
-        const QColor border = picture.pixelColor(field->x() + field->width() / 2, field->y());
+        const QColor border = picture(&window, QRect(field->x() + field->width() / 2, field->y(), 1, 1)).pixelColor(0, 0);
         const QColor around = window.palette().color(QPalette::Window);
         QVERIFY2(contrast(border, around) >= 3.0, qPrintable(border.name() + QLatin1Char('/') + around.name()));
     }
