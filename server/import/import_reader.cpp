@@ -2,6 +2,7 @@
 
 #include "import/playlist_reader.h"
 #include "import/station_json_reader.h"
+#include "text/ascii.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,11 +19,8 @@ ImportFormat detect_format(std::string_view text) {
     return ImportFormat::M3u;
   if (text[first] == '[' || text[first] == '{') {
     constexpr std::string_view kPls = "[playlist]";
-    std::string head(text.substr(first, kPls.size()));
-    for (char &c : head)
-      if (c >= 'A' && c <= 'Z')
-        c = static_cast<char>(c + 32);
-    return head == kPls ? ImportFormat::Pls : ImportFormat::Json;
+    return ascii::equals_nocase(text.substr(first, kPls.size()), kPls) ? ImportFormat::Pls
+                                                                        : ImportFormat::Json;
   }
   return ImportFormat::M3u;
 }

@@ -5,6 +5,7 @@
 #include "net/fetch.h"
 #include "directory/seed.h"
 #include "import/stream_address.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -15,14 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxCodecChars = 16;
 constexpr std::int64_t kMaxBitrate = 100000;
-
-std::string fold_case(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  return out;
-}
 
 std::string country_code(std::string_view text) {
   if (text.size() != 2)
@@ -62,7 +55,7 @@ std::string host_name(const std::string &address) {
 // "RADIO:-" followed by a name (the page announces what it plays). A name
 // that reads as either is changed a little.
 std::string page_safe_name(std::string name) {
-  const std::string folded = fold_case(name);
+  const std::string folded = ascii::lower(name);
   if (folded == "caricamento")
     return "Radio " + name;
   if (folded.starts_with("radio:-"))
@@ -210,7 +203,7 @@ private:
   std::string free_name(const std::string &wanted, std::int64_t owner) {
     if (!taken(wanted, owner))
       return wanted;
-    std::size_t &n = next_suffix_[fold_case(wanted)];
+    std::size_t &n = next_suffix_[ascii::lower(wanted)];
     for (n = std::max<std::size_t>(n, 2);; ++n) {
       const std::string suffix = " (" + std::to_string(n) + ")";
       const std::string name = clean_text(wanted, kMaxNameChars - suffix.size()) + suffix;

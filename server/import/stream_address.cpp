@@ -1,18 +1,12 @@
 #include "import/stream_address.h"
 
 #include "net/fetch.h"
+#include "text/ascii.h"
+#include "text/web_address.h"
 
 namespace station {
 
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  return out;
-}
 
 bool needs_escape(unsigned char byte) {
   constexpr std::string_view kUnsafe = " \"<>\\^`{|}'";
@@ -34,7 +28,7 @@ AddressCheck check_address(std::string_view given) {
   }
   const auto colon = given.find(':');
   const std::string scheme =
-      lower_ascii(given.substr(0, colon == std::string_view::npos ? 0 : colon));
+      ascii::lower(given.substr(0, colon == std::string_view::npos ? 0 : colon));
   if (scheme != "http" && scheme != "https")
     return {{}, "not an http or https address"};
 
@@ -58,15 +52,11 @@ AddressCheck check_address(std::string_view given) {
 }
 
 bool names_playlist(std::string_view address) {
-  std::string_view path = address.substr(0, address.find_first_of("?#"));
-  const auto scheme_end = path.find("://");
-  if (scheme_end != std::string_view::npos) {
-    path.remove_prefix(scheme_end + 3);
-    const auto slash = path.find('/');
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
-  }
-  const std::string lower = lower_ascii(path);
-  return lower.ends_with(".m3u") || lower.ends_with(".m3u8") || lower.ends_with(".pls");
+  const auto parsed = parse_web_address(address);
+  if (!parsed)
+    return false;
+  const std::string path = ascii::lower(parsed->path());
+  return path.ends_with(".m3u") || path.ends_with(".m3u8") || path.ends_with(".pls");
 }
 
 } // namespace station

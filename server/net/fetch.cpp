@@ -19,27 +19,9 @@ using Clock = std::chrono::steady_clock;
 // shut down yet.
 constexpr std::chrono::milliseconds kStopRetry{20};
 
-bool name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '-';
-}
-
-bool ipv6_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
-         c == '.';
-}
-
-bool all_of(std::string_view text, bool (*allowed)(char)) {
-  for (const char c : text)
-    if (!allowed(c))
-      return false;
-  return true;
-}
-
 std::string origin(const FeedUrl &url) {
-  const bool ipv6 = url.host.find(':') != std::string::npos;
-  return std::string(url.tls ? "https://" : "http://") + (ipv6 ? "[" + url.host + "]" : url.host) +
-         ":" + std::to_string(url.port);
+  return std::string(url.tls ? "https://" : "http://") + url.host_text() + ":" +
+         std::to_string(url.port);
 }
 
 // The address a Location header names, relative to the address it came from.
@@ -50,7 +32,7 @@ std::string resolve(const FeedUrl &base, std::string_view location) {
     return (base.tls ? "https:" : "http:") + std::string(location);
   if (location.starts_with('/'))
     return origin(base) + std::string(location);
-  const std::string_view path = std::string_view(base.target).substr(0, base.target.find('?'));
+  const std::string_view path = base.path();
   return origin(base) + std::string(path.substr(0, path.rfind('/') + 1)) + std::string(location);
 }
 
@@ -84,52 +66,7 @@ std::optional<FeedUrl> parse_feed_url(std::string_view url) {
   for (const char c : url)
     if (c <= ' ' || c > '~')
       return std::nullopt;
-  FeedUrl parsed;
-  if (ascii::starts_with_nocase(url, "https://")) {
-    parsed.tls = true;
-    url.remove_prefix(8);
-  } else if (ascii::starts_with_nocase(url, "http://")) {
-    url.remove_prefix(7);
-  } else {
-    return std::nullopt;
-  }
-  url = url.substr(0, url.find('#'));
-  const auto path_at = url.find_first_of("/?");
-  std::string_view authority = url.substr(0, path_at);
-  if (path_at != std::string_view::npos)
-    parsed.target = (url[path_at] == '?' ? "/" : "") + std::string(url.substr(path_at));
-  else
-    parsed.target = "/";
-
-  std::string_view port;
-  if (authority.starts_with('[')) {
-    const auto close = authority.find(']');
-    if (close == std::string_view::npos)
-      return std::nullopt;
-    parsed.host = authority.substr(1, close - 1);
-    const auto rest = authority.substr(close + 1);
-    if (!rest.empty() && !rest.starts_with(':'))
-      return std::nullopt;
-    port = rest.empty() ? rest : rest.substr(1);
-    if (parsed.host.find(':') == std::string::npos || !all_of(parsed.host, ipv6_char))
-      return std::nullopt;
-  } else {
-    const auto colon = authority.find(':');
-    parsed.host = authority.substr(0, colon);
-    if (colon != std::string_view::npos)
-      port = authority.substr(colon + 1);
-    if (!all_of(parsed.host, name_char) || parsed.host.find_first_not_of(".-") == std::string::npos)
-      return std::nullopt;
-  }
-  if (parsed.host.empty() || parsed.host.size() > 253)
-    return std::nullopt;
-  if (const auto given = parse_decimal(port, 1, 65535))
-    parsed.port = static_cast<int>(*given);
-  else if (authority.ends_with(':') || !port.empty())
-    return std::nullopt;
-  else
-    parsed.port = parsed.tls ? 443 : 80;
-  return parsed;
+  return parse_web_address(url);
 }
 
 // Lets the FetchCancel reach the client of the request under way.

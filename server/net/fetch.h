@@ -3,6 +3,8 @@
 // thread to cut it short.
 #pragma once
 
+#include "text/web_address.h"
+
 #include <chrono>
 #include <cstddef>
 #include <mutex>
@@ -21,15 +23,10 @@ inline constexpr std::size_t kMaxFeedUrl = 2048;
 inline constexpr std::size_t kMaxFetchBytes = 1024 * 1024;
 
 // An address "http(s)://host[:port][/path][?query]" in printable ASCII.
-struct FeedUrl {
-  bool tls = false;
-  std::string host; // a name or an address; IPv6 without its brackets
-  int port = 0;
-  std::string target; // the path and query, at least "/"
-};
+using FeedUrl = WebAddress;
 
-// nullopt for anything but an absolute http(s) address of at most
-// kMaxFeedUrl bytes with a plausible host; the fragment is dropped.
+// The address as parse_web_address reads it, when it has 1..kMaxFeedUrl bytes,
+// each printable ASCII; otherwise nullopt.
 std::optional<FeedUrl> parse_feed_url(std::string_view url);
 
 struct FetchLimits {

@@ -1,6 +1,8 @@
 #include "news/news_feed.h"
 
+#include "text/ascii.h"
 #include "text/cp1252.h"
+#include "text/web_address.h"
 #include "news/news_text.h"
 
 #include <expat.h>
@@ -40,17 +42,6 @@ const XML_Char *attribute(const XML_Char **attributes, std::string_view key) {
   return nullptr;
 }
 
-bool same_ascii_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  }
-  return true;
-}
-
 // An absolute http(s) address of printable ASCII, or empty.
 std::string checked_link(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -62,12 +53,11 @@ std::string checked_link(std::string_view text) {
   for (const char c : text)
     if (c <= ' ' || c > '~')
       return {};
-  std::string link(text);
-  const auto colon = link.find(':');
-  for (std::size_t i = 0; i < colon && colon != std::string::npos; ++i)
-    if (link[i] >= 'A' && link[i] <= 'Z')
-      link[i] = static_cast<char>(link[i] + 32);
-  return link_host(link).empty() ? std::string() : link;
+  if (!parse_web_address(text))
+    return {};
+  // The scheme in lower case: pages compare links by their text.
+  const auto colon = text.find(':');
+  return ascii::lower(text.substr(0, colon)) + std::string(text.substr(colon));
 }
 
 struct Reader {
@@ -126,7 +116,7 @@ struct Reader {
   // read for its text as it stands.
   static bool html_title(const XML_Char **attributes) {
     const XML_Char *type = attribute(attributes, "type");
-    return type && same_ascii_letters(type, "html");
+    return type && ascii::equals_nocase(type, "html");
   }
 
   void start(std::string_view name, const XML_Char **attributes) {
@@ -211,7 +201,7 @@ void XMLCALL on_entity_declaration(void *data, const XML_Char *, int, const XML_
 
 // Windows-1252, which expat does not know by itself and Italian sites use.
 int XMLCALL on_unknown_encoding(void *, const XML_Char *name, XML_Encoding *info) {
-  if (!same_ascii_letters(name, "windows-1252") && !same_ascii_letters(name, "cp1252"))
+  if (!ascii::equals_nocase(name, "windows-1252") && !ascii::equals_nocase(name, "cp1252"))
     return XML_STATUS_ERROR;
   for (int byte = 0; byte < 256; ++byte) {
     const std::string utf8 = cp1252_to_utf8(std::string(1, static_cast<char>(byte)));

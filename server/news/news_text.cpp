@@ -1,6 +1,7 @@
 #include "news/news_text.h"
 
 #include "text/utf8.h"
+#include "text/web_address.h"
 
 #include <array>
 #include <cstdint>
@@ -181,21 +182,9 @@ std::string json_string(std::string_view utf8) {
   return out + "\"";
 }
 
-std::string_view link_host(std::string_view link) {
-  for (const std::string_view scheme : {"http://", "https://"}) {
-    if (!link.starts_with(scheme))
-      continue;
-    auto authority = link.substr(scheme.size());
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-      authority.remove_prefix(at + 1);
-    if (authority.starts_with('[')) { // an IPv6 address
-      const auto close = authority.find(']');
-      return close == std::string_view::npos ? std::string_view() : authority.substr(0, close + 1);
-    }
-    return authority.substr(0, authority.find(':'));
-  }
-  return {};
+std::string link_host(std::string_view link) {
+  const auto address = parse_web_address(link);
+  return address ? address->host_text() : std::string();
 }
 
 } // namespace station

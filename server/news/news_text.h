@@ -26,7 +26,8 @@ std::string html_to_text(std::string_view html);
 // element or an attribute of a page in any ASCII-compatible code page.
 std::string json_string(std::string_view utf8);
 
-// The host of an absolute http(s) address, or empty.
-std::string_view link_host(std::string_view link);
+// The host of an absolute http(s) address as parse_web_address reads it (an IPv6
+// address in brackets), or empty when it reads none.
+std::string link_host(std::string_view link);
 
 } // namespace station

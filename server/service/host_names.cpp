@@ -2,6 +2,7 @@
 
 #include "text/ascii.h"
 #include "text/numbers.h"
+#include "text/web_address.h"
 
 #include <algorithm>
 
@@ -59,15 +60,12 @@ bool HostNames::accepts(std::string_view host) const {
 }
 
 bool HostNames::accepts_origin(std::string_view origin) const {
-  constexpr std::string_view kScheme = "http://";
-  if (origin.size() < kScheme.size() || ascii::lower(origin.substr(0, kScheme.size())) != kScheme)
+  // The service's own pages are plain http; the Host rules then decide, as for a request.
+  const auto address = parse_web_address(origin);
+  if (!address || address->tls)
     return false;
-  origin.remove_prefix(kScheme.size());
-  const auto end = origin.find_first_of("/?#");
-  const auto authority = origin.substr(0, end);
-  if (authority.find('@') != std::string_view::npos)
-    return false;
-  return accepts(authority);
+  const auto authority = origin.substr(std::string_view("http://").size());
+  return accepts(authority.substr(0, authority.find_first_of("/?#")));
 }
 
 } // namespace station

@@ -17,6 +17,16 @@ inline std::string lower(std::string_view text) {
   return out;
 }
 
+// Equal but for the case of A-Z.
+inline bool equals_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  return true;
+}
+
 // `prefix` is given in lower case.
 inline bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size())

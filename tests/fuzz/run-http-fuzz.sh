@@ -11,7 +11,7 @@ printf '\x07POST /radio/SegnalaIndirizzo.asp HTTP/1.1\r\nHost: localhost\r\nOrig
   > "$work/corpus-http/post"
 binary="$work/fuzz_http_request"
 sources=("$src/tests/fuzz/fuzz_http_request.cpp" "$server/http/http_request.cpp" "$server/http/http_range.cpp"
-         "$server/service/host_names.cpp" "$server/text/numbers.cpp")
+         "$server/service/host_names.cpp" "$server/text/numbers.cpp" "$server/text/web_address.cpp")
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" -newer "$binary")$(find "$server" -name '*.h' -newer "$binary")" ]; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$server" "${sources[@]}" -o "$binary"

@@ -249,7 +249,7 @@ TEST(NewsText, JsonStringsSafeInAScriptOfAnyCodePage) {
 TEST(NewsText, LinkHost) {
   EXPECT_EQ(link_host("https://www.example.it/a/b?c"), "www.example.it");
   EXPECT_EQ(link_host("http://example.it:8080"), "example.it");
-  EXPECT_EQ(link_host("http://user@example.it/"), "example.it");
+  EXPECT_EQ(link_host("http://user@example.it/"), "");
   EXPECT_EQ(link_host("http://[::1]:80/"), "[::1]");
   EXPECT_EQ(link_host("ftp://example.it/"), "");
   EXPECT_EQ(link_host("https:///x"), "");
