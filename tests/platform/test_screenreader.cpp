@@ -54,6 +54,17 @@ struct FakeA11yBus
     }
 };
 
+// The thread the stand-in answers from; it outlives the stand-in, however the test ends.
+struct AnsweringThread : QThread
+{
+    AnsweringThread() { start(); }
+    ~AnsweringThread() override
+    {
+        quit();
+        wait();
+    }
+};
+
 } // namespace
 
 class TestScreenReader : public QObject
@@ -114,15 +125,10 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(bool, active);
         requireBus();
-        QThread thread;
-        thread.start();
-        {
-            FakeA11yBus fake(screenReader, enabled, &thread);
-            QVERIFY(bus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")));
-            QCOMPARE(ScreenReader::active(bus(), 2000), active);
-        }
-        thread.quit();
-        QVERIFY(thread.wait(5000));
+        AnsweringThread thread;
+        FakeA11yBus fake(screenReader, enabled, &thread);
+        QVERIFY(bus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")));
+        QCOMPARE(ScreenReader::active(bus(), 2000), active);
     }
 
     void noServiceMeansNoScreenReader()
