@@ -60,8 +60,8 @@ private slots:
         });
         rig.main()->ShowOptions(1);
         QVERIFY(pickerDone);
-        QVERIFY(rig.dialogs.shown.isEmpty());
-        QVERIFY(rig.dialogs.errors.isEmpty());
+        QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.shown.join(QLatin1Char('|'))));
+        QVERIFY2(rig.dialogs.errors.isEmpty(), qPrintable(rig.dialogs.errors.join(QLatin1Char('|'))));
         QVERIFY(picked.Id > 0);
         QVERIFY(!picked.Name.isEmpty());
 

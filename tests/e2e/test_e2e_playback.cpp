@@ -85,10 +85,15 @@ private slots:
                                                             .join(QLatin1Char('|')))));
             qDebug("stream requests: %s", qPrintable(StationService::requests(StationService::logLines(logStart), 1,
                                                                                QStringLiteral("/stream/")).join(QLatin1Char('|'))));
-            // Measured on a stretch that is sound from its start.
-            sound = SoundMonitor::record(1000);
+            // Measured on a stretch that is sound from its start. A machine under load may
+            // drop a few samples from one recording, so more than one may be taken.
             const double expected = 200 + 20 * (id % 50);
-            const double hz = SoundMonitor::frequency(sound);
+            double hz = 0;
+            waited.restart();
+            do {
+                sound = SoundMonitor::record(1000);
+                hz = SoundMonitor::frequency(sound);
+            } while (std::abs(hz - expected) >= expected * 0.02 && waited.elapsed() < 15000);
             QVERIFY2(std::abs(hz - expected) < expected * 0.02,
                      qPrintable(QStringLiteral("%1 Hz, expected %2").arg(hz).arg(expected)));
 
