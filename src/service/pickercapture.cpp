@@ -50,7 +50,9 @@ void PickerCapture::onDocumentSaved(const QString &path, bool ok)
         return;
     if (m_pending > 0)
         --m_pending;
-    if (!ok)
+    // A save cut short because the pane has gone on to its next page is no failure: that
+    // page's completion is captured in its turn.
+    if (!ok && !m_pane.busy())
         m_dialogs.message(m_dialogParent, QLatin1String(Capture::SaveFailedText));
     emit captured(ok);
 }

@@ -43,6 +43,31 @@ private slots:
         QCOMPARE(dialogs.shown.first(), QStringLiteral("SaveAs HTML fail!"));
     }
 
+    void aSaveCutShortByTheNextPageIsNoFailure()
+    {
+        QTemporaryDir temp;
+        QWidget parent;
+        FakeWebPane pane(&parent, QStringLiteral("WebBrowser1"));
+        ScriptedDialogs dialogs;
+        PickerCapture capture(pane, dialogs, &parent, temp.path() + QLatin1Char('/'));
+        QSignalSpy captured(&capture, &PickerCapture::captured);
+        pane.navigate(QStringLiteral("http://127.0.0.1:47801/Radio/radioPersonale.asp"));
+        // The user follows a link of the page while its save is still being written: the
+        // engine gives that save up.
+        pane.setSaveResult(false);
+        pane.finishLoad(QStringLiteral("Ricerca"));
+        pane.navigate(QStringLiteral("http://127.0.0.1:47801/Radio/confermaRadioPersonale.asp?Id=7"));
+        QVERIFY(captured.wait(5000));
+        QCOMPARE(captured.first().at(0).toBool(), false);
+        pane.setSaveResult(true, "confirmation");
+        pane.finishLoad(QStringLiteral("Conferma"));
+        QVERIFY(captured.wait(5000));
+        QVERIFY(dialogs.shown.isEmpty());
+        QFile file(capture.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("confirmation"));
+    }
+
     void errorPageIsCapturedAsAnEmptyPageWithoutAMessage()
     {
         QTemporaryDir temp;
