@@ -314,14 +314,7 @@ void TFrm_Sintonia::attachNews(TFrm_News *ticker, TFrm_GestioneNews *settings)
     NewsTicker::Setup setup;
     setup.settingsFolder = m_services.settingsFolder;
     setup.serverRoot = [this] { return m_mirrors->ServerRoot(); };
-    // The ticker rests above the search window while that is on screen: both keep the
-    // bottom right corner, and the ticker would cover the search form and its "Cerca".
-    setup.workArea = [this] {
-        QRect area = workArea();
-        if (m_finder && m_finder->isVisible())
-            area.setBottom(std::min(area.bottom(), m_finder->geometry().top() - 1));
-        return area;
-    };
+    setup.workArea = [this] { return workArea(); };
     setup.dialogs = m_services.dialogs;
     m_newsSettings = settings;
     m_news = new NewsTicker(ticker, settings, setup, this);

@@ -278,30 +278,6 @@ private slots:
         QCOMPARE(news.ticker()->pos(), QPoint(3200, 784));
     }
 
-    // With the search window on screen the ticker rests just above it, at the right edge
-    // still, so that it covers neither the search form nor its "Cerca"; without it, at the
-    // bottom.
-    void restsAboveTheSearchWindow()
-    {
-        WindowRig rig;
-        TextFile::writeLines(rig.settingsFile("NewsSN.txt"), {"1", "30"});
-        QStringList options(53);
-        options[19] = QStringLiteral("SI");
-        TextFile::writeLines(rig.settingsFile("OpzSN.txt"), options);
-        rig.restart();
-        TFrm_GoogleFinder *finder = rig.main()->searchWindow();
-        QVERIFY(finder->isVisible());
-        auto *ticker = static_cast<TFrm_News *>(rig.window(QStringLiteral("Frm_News")));
-        auto *settings = static_cast<TFrm_GestioneNews *>(rig.window(QStringLiteral("Frm_GestioneNews")));
-        static_cast<FakeWebPane *>(&ticker->browser())->emitTitle(QStringLiteral("Titolo"));
-        for (int steps = 0; settings->Timer1().isActive() && steps < 1000; ++steps)
-            rig.main()->news().Timer1Timer();
-        finder->Image1Click(); // the search form slides out
-        QCOMPARE(ticker->geometry(), QRect(1024 - 250, 740 - 40 - 200, 250, 200));
-        QVERIFY(!ticker->geometry().intersects(finder->geometry()));
-        finder->hide();
-        QCOMPARE(rig.main()->news().restingPlace(), QPoint(1024 - 250, 740 - 200));
-    }
 };
 
 QTEST_MAIN(TestNewsWindow)
