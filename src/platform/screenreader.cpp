@@ -8,12 +8,10 @@ namespace ScreenReader {
 
 bool activeIn(const QVariantMap &status)
 {
-    for (const char *property : {"ScreenReaderEnabled", "IsEnabled"}) {
-        const QVariant value = status.value(QLatin1String(property));
-        if (value.metaType().id() == QMetaType::Bool && value.toBool())
-            return true;
-    }
-    return false;
+    // IsEnabled alone says only that some assistive tool may listen (an on-screen keyboard,
+    // a magnifier); the pages' accessibility tree costs every page, so it waits for a reader.
+    const QVariant value = status.value(QStringLiteral("ScreenReaderEnabled"));
+    return value.metaType().id() == QMetaType::Bool && value.toBool();
 }
 
 bool active(const QDBusConnection &bus, int timeoutMs)

@@ -77,7 +77,8 @@ private slots:
         QTest::addColumn<QVariantMap>("status");
         QTest::addColumn<bool>("active");
         QTest::newRow("screen reader on") << QVariantMap{{"ScreenReaderEnabled", true}, {"IsEnabled", false}} << true;
-        QTest::newRow("assistive tools on") << QVariantMap{{"ScreenReaderEnabled", false}, {"IsEnabled", true}} << true;
+        QTest::newRow("other assistive tools only") << QVariantMap{{"ScreenReaderEnabled", false}, {"IsEnabled", true}}
+                                                    << false;
         QTest::newRow("both off") << QVariantMap{{"ScreenReaderEnabled", false}, {"IsEnabled", false}} << false;
         QTest::newRow("nothing said") << QVariantMap() << false;
         QTest::newRow("not a boolean") << QVariantMap{{"ScreenReaderEnabled", QStringLiteral("true")}, {"IsEnabled", 1}}
@@ -116,7 +117,7 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("active");
         QTest::newRow("screen reader") << true << false << true;
-        QTest::newRow("assistive tools") << false << true << true;
+        QTest::newRow("other assistive tools only") << false << true << false;
         QTest::newRow("none") << false << false << false;
     }
     void askedOnTheSessionBus()
