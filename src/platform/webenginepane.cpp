@@ -79,6 +79,7 @@ public:
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { end(false); });
         m_deadline.start(deadlineMs);
+        ++pane->m_savesPending;
     }
     ~PendingSave() override
     {
@@ -97,8 +98,10 @@ public:
         if (request && !request->isFinished())
             request->cancel();
         // Reported once the engine has finished its own handling of the download.
-        QMetaObject::invokeMethod(m_pane, [pane = m_pane, path = m_path, ok] { emit pane->documentSaved(path, ok); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_pane, [pane = m_pane, path = m_path, ok] {
+            emit pane->documentSaved(path, ok);
+            pane->saveEnded();
+        }, Qt::QueuedConnection);
         deleteLater();
     }
 
@@ -181,14 +184,17 @@ bool WebEnginePane::isLoading(const QUrl &address) const
 void WebEnginePane::navigate(const QString &address)
 {
     if (isLoading(QUrl(address))) {
-        // The same address is already on its way: that load serves this navigation too,
-        // with a full time of its own. Loading it again would replace it in the middle,
-        // and the engine then ends the pair with one completion of the replaced load that
-        // has no document behind it: a save of it never ends.
+        // The same address is already on its way. Loading it again now would replace that
+        // load in the middle, and the engine then ends the pair with one completion whose
+        // save never ends. The running load comes to its end first, with a full time of
+        // its own; the address is loaded again once that load and the saves begun at its
+        // end are done.
         m_navigated = address;
+        m_loadAgain = true;
         m_loadTimeout.start();
         return;
     }
+    m_loadAgain = false;
     ensureView();
     m_navigated = address;
     m_loadingAddress = QUrl(address);
@@ -342,6 +348,23 @@ void WebEnginePane::finishLoad()
     else if (!m_titleReported)
         reportTitle(PaneAddress::titleForProgram(m_view->title(), m_view->url(), m_navigated));
     emit progressChange(ProgressMax, ProgressMax);
+    if (m_loadAgain)
+        QMetaObject::invokeMethod(this, &WebEnginePane::loadAgainWhenSaved, Qt::QueuedConnection);
+}
+
+void WebEnginePane::loadAgainWhenSaved()
+{
+    if (!m_loadAgain || m_savesPending > 0 || m_loading)
+        return;
+    m_loadAgain = false;
+    navigate(m_navigated);
+}
+
+void WebEnginePane::saveEnded()
+{
+    --m_savesPending;
+    if (m_loadAgain && m_savesPending == 0)
+        QMetaObject::invokeMethod(this, &WebEnginePane::loadAgainWhenSaved, Qt::QueuedConnection);
 }
 
 void WebEnginePane::onLoadTimeout()
@@ -352,6 +375,7 @@ void WebEnginePane::onLoadTimeout()
     // for a next load must find that load running, not stopped along with this one.
     m_failed = true;
     m_loading = false;
+    m_loadAgain = false; // the address asked for again timed out along with it
     m_stoppedAddress = QUrl(m_navigated);
     m_view->stop();
     finishLoad();

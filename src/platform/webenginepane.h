@@ -50,6 +50,8 @@ private:
     void onLoadTimeout();
     void reportTitle(const QString &title);
     QString failedLoadTitle() const;
+    void loadAgainWhenSaved();
+    void saveEnded();
     // True when the view is loading `address` on the current profile.
     bool isLoading(const QUrl &address) const;
 
@@ -68,4 +70,7 @@ private:
     // The address of the last load stopped after its time-out.
     QUrl m_stoppedAddress;
     bool m_handsNewWindowsOver = false;
+    // The address was asked for again while it loaded: it loads again after that load.
+    bool m_loadAgain = false;
+    int m_savesPending = 0;
 };

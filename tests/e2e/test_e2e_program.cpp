@@ -44,8 +44,11 @@ private slots:
             if (!StationService::requests(log, n, QStringLiteral("/radio/AccessoSintonia.asp")).isEmpty())
                 accessMirror = n;
         QVERIFY(accessMirror > 0);
-        QCOMPARE(StationService::requests(log, accessMirror, QStringLiteral("/Radio/CaricaDati.asp")).size(),
-                 accessMirror == 1 ? 1 : 2);
+        // A catalogue still loading when it is asked for again is loaded again right after.
+        QTRY_COMPARE_WITH_TIMEOUT(StationService::requests(StationService::logLines(logStart), accessMirror,
+                                                           QStringLiteral("/Radio/CaricaDati.asp"))
+                                      .size(),
+                                  accessMirror == 1 ? 1 : 2, 10000);
 
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         QVERIFY(program.waitForFinished(15000));

@@ -190,39 +190,40 @@ private slots:
         QCOMPARE(rig.events.titles.last(), QStringLiteral("second"));
     }
 
-    void aNavigationToTheAddressBeingLoadedJoinsThatLoad()
+    void theAddressAskedForAgainWhileItLoadsLoadsAfterThatLoad()
     {
-        // Loading it again would replace the running load in the middle; the engine then
-        // ends the pair with a completion whose document cannot be saved.
+        // Loading it again at once would replace the running load in the middle; the engine
+        // then ends the pair with a completion whose document cannot be saved.
         ScriptedHttp http;
         QVERIFY(http.listen());
         http.serve(QStringLiteral("/data"), "text/html", "<title>data</title>uno<BR>due");
         http.hold(QStringLiteral("/data"));
         PaneRig rig(6000);
         const QString address = http.address(QStringLiteral("/data?id=25"));
+        QTemporaryDir dir;
+        QSignalSpy saved(rig.pane, &WebPane::documentSaved);
+        // As the catalogue's capture does: the document is saved at each completion.
+        QObject::connect(rig.pane, &WebPane::progressChange, &rig.host, [&](int progress, int max) {
+            if (progress == max)
+                rig.pane->saveDocument(dir.filePath(QStringLiteral("tmpSN.txt")));
+        });
         rig.pane->navigate(address);
         QTRY_COMPARE_WITH_TIMEOUT(http.waiting(QStringLiteral("/data")), 1, 4000);
         rig.pane->navigate(address);
         QTest::qWait(200);
-        http.release(QStringLiteral("/data"));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 4000);
         QCOMPARE(http.requestsFor(QStringLiteral("/data")), 1);
-        QCOMPARE(rig.events.progress.count(100), 1);
+        http.release(QStringLiteral("/data"));
+        // Both navigations reach the server, one after the other, and each load completes
+        // with its document saved.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.progress.count(100), 2, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 6000);
+        QCOMPARE(http.requestsFor(QStringLiteral("/data")), 2);
+        QCOMPARE(saved.first().at(1).toBool(), true);
+        QCOMPARE(saved.last().at(1).toBool(), true);
         QCOMPARE(rig.events.titles.last(), QStringLiteral("data"));
         QCOMPARE(rig.pane->locationUrl(), address);
-
-        // Once that load has ended, the same address is loaded anew.
-        rig.events = {};
-        rig.pane->navigate(address);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 4000);
+        QTest::qWait(300);
         QCOMPARE(http.requestsFor(QStringLiteral("/data")), 2);
-
-        // A save always ends with its report.
-        QTemporaryDir dir;
-        QSignalSpy saved(rig.pane, &WebPane::documentSaved);
-        rig.pane->saveDocument(dir.filePath(QStringLiteral("tmpSN.txt")));
-        QVERIFY(saved.wait(6000));
-        QCOMPARE(saved.first().at(1).toBool(), true);
     }
 
     void aSaveTheServerNeverAnswersEndsAsFailed()
