@@ -16,6 +16,8 @@
 
 namespace station {
 
+class AnswerPromise;
+
 struct HttpAnswer {
   int status = 200;
   // Besides Content-Length and Connection, which the server writes.
@@ -25,7 +27,10 @@ struct HttpAnswer {
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
   bool head_only = false; // HEAD: the headers of the answer, no body
+  // Sent after this long: the answer is held back (a slow fault), or, with
+  // `later`, it is the answer sent if the promised one has not come by then.
   std::chrono::milliseconds delay{0};
+  std::shared_ptr<AnswerPromise> later;
 
   // A whole body.
   void set_body(std::string bytes);

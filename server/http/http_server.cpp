@@ -1,5 +1,7 @@
 #include "http/http_server.h"
 
+#include "http/answer_promise.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -53,6 +55,11 @@ int open_socket(int port, int &bound_port, bool listening = true) {
   return fd;
 }
 
+void wake_loop(int wake_fd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = write(wake_fd, &one, sizeof one);
+}
+
 } // namespace
 
 class HttpServer::Loop {
@@ -63,6 +70,8 @@ public:
 
   ~Loop() {
     stop();
+    if (mailbox_)
+      mailbox_->close(); // before its descriptor goes
     const std::lock_guard lock(listen_mutex_);
     if (listen_fd_ >= 0)
       close(listen_fd_);
@@ -77,6 +86,7 @@ public:
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (epoll_fd_ < 0 || wake_fd_ < 0)
       return false;
+    mailbox_ = std::make_shared<AnswerMailbox>(wake_loop, wake_fd_);
     listen_fd_ = open_socket(port, port_);
     if (listen_fd_ < 0)
       return false;
@@ -123,8 +133,7 @@ public:
     if (!thread_.joinable())
       return;
     stopping_.store(true);
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(wake_fd_, &one, sizeof one);
+    wake_loop(wake_fd_);
     if (thread_.get_id() != std::this_thread::get_id())
       thread_.join();
     else
@@ -136,6 +145,7 @@ private:
 
   struct Conn {
     int fd = -1;
+    std::uint64_t serial = 0; // never reused, unlike the descriptor
     Phase phase = Phase::Reading;
     Clock::time_point started;
     Clock::time_point deadline;
@@ -172,6 +182,7 @@ private:
         if (tag == kWakeTag) {
           std::uint64_t value = 0;
           [[maybe_unused]] const auto n = read(wake_fd_, &value, sizeof value);
+          deliver();
         } else if (tag == kListenTag) {
           accept_all();
         } else {
@@ -213,6 +224,7 @@ private:
       }
       auto conn = std::make_unique<Conn>();
       conn->fd = fd;
+      conn->serial = ++last_serial_;
       conn->started = Clock::now();
       conn->deadline = conn->started + settings_.request_time;
       conn->reader = RequestReader(settings_.limits);
@@ -239,6 +251,7 @@ private:
 
   void drop(Conn &conn) {
     const int fd = conn.fd;
+    waiting_.erase(conn.serial);
     epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     conns_.erase(fd);
@@ -284,6 +297,21 @@ private:
       answer = status_answer(status);
     }
     conn.reader = RequestReader(); // what was read is no longer needed
+    if (answer.later) {
+      // The handler answers later; meanwhile this connection waits and the
+      // others are served. Without the promised answer by the deadline, the
+      // answer given now goes out.
+      const auto promise = std::move(answer.later);
+      answer.later.reset();
+      conn.phase = Phase::Waiting;
+      conn.deadline = Clock::now() +
+                      (answer.delay.count() > 0 ? answer.delay : settings_.request_time);
+      conn.pending = std::move(answer);
+      interest(conn, 0);
+      waiting_.emplace(conn.serial, conn.fd);
+      promise->bind(mailbox_, conn.serial);
+      return;
+    }
     if (answer.delay.count() > 0) {
       conn.phase = Phase::Waiting;
       conn.deadline = Clock::now() + answer.delay;
@@ -335,6 +363,24 @@ private:
     }
   }
 
+  // Answers given by their promises since the last turn.
+  void deliver() {
+    for (auto &[serial, answer] : mailbox_->take()) {
+      const auto waiting = waiting_.find(serial);
+      if (waiting == waiting_.end())
+        continue; // gone, or answered at its deadline already
+      const auto found = conns_.find(waiting->second);
+      waiting_.erase(waiting);
+      if (found == conns_.end() || found->second->serial != serial ||
+          found->second->phase != Phase::Waiting)
+        continue;
+      answer.later.reset();
+      answer.delay = {};
+      found->second->pending = {};
+      start_write(*found->second, std::move(answer));
+    }
+  }
+
   void expire() {
     const auto now = Clock::now();
     std::vector<int> due;
@@ -346,8 +392,10 @@ private:
       if (found == conns_.end())
         continue;
       Conn &conn = *found->second;
-      if (conn.phase == Phase::Waiting)
+      if (conn.phase == Phase::Waiting) {
+        waiting_.erase(conn.serial);
         start_write(conn, std::move(conn.pending));
+      }
       else
         drop(conn); // too slow a request, a stalled answer, or the end of lingering
     }
@@ -365,6 +413,9 @@ private:
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   std::unordered_map<int, std::unique_ptr<Conn>> conns_;
+  std::shared_ptr<AnswerMailbox> mailbox_;
+  std::uint64_t last_serial_ = 0;
+  std::unordered_map<std::uint64_t, int> waiting_; // serial -> descriptor
 };
 
 HttpServer::HttpServer(HttpServerSettings settings, Handler handler, Refused refused)

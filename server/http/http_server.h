@@ -8,7 +8,8 @@
 // sending its request makes room for a new one), and a deadline for an
 // answer that stops moving (write_stall). Handlers run on the server's
 // thread and must not block; a delayed answer is asked for with
-// HttpAnswer::delay.
+// HttpAnswer::delay, and an answer that is given later, from another
+// thread, with HttpAnswer::later.
 #pragma once
 
 #include "http/http_answer.h"

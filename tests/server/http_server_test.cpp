@@ -1,5 +1,6 @@
 // The event-driven HTTP server by itself: slow, idle and oversized clients
 // cost it nothing that a well-behaved client would notice.
+#include "http/answer_promise.h"
 #include "http/http_server.h"
 #include "raw_client.h"
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -31,12 +34,25 @@ protected:
   void start(HttpServerSettings settings) {
     server_ = std::make_unique<HttpServer>(
         settings,
-        [](const HttpRequest &request) {
+        [this](const HttpRequest &request) {
           HttpAnswer answer;
           answer.headers = {{"Content-Type", "text/plain"}};
           answer.set_body("page " + request.path);
           if (request.path == "/late")
             answer.delay = 400ms;
+          if (request.path.starts_with("/promised") || request.path == "/unkept") {
+            answer.set_body("fallback");
+            answer.delay = request.path == "/unkept" ? 300ms : 5000ms;
+            answer.later = std::make_shared<AnswerPromise>();
+            if (request.path == "/promised-now") {
+              HttpAnswer given;
+              given.set_body("given now");
+              answer.later->fulfil(std::move(given));
+            }
+            const std::lock_guard lock(mutex_);
+            promises_.push_back(answer.later);
+            promised_.notify_all();
+          }
           return answer;
         },
         [this](const HttpRequest &, int status) { refused_.push_back(status); });
@@ -48,9 +64,26 @@ protected:
       server_->stop();
   }
 
+  // The promise of the n-th request that got one (from 1), once it came.
+  std::shared_ptr<AnswerPromise> promise(std::size_t n) {
+    std::unique_lock lock(mutex_);
+    if (!promised_.wait_for(lock, 3s, [&] { return promises_.size() >= n; }))
+      return nullptr;
+    return promises_[n - 1];
+  }
+
+  static HttpAnswer given(std::string text) {
+    HttpAnswer answer;
+    answer.set_body(std::move(text));
+    return answer;
+  }
+
   std::unique_ptr<HttpServer> server_;
   int port_ = 0;
   std::vector<int> refused_;
+  std::mutex mutex_;
+  std::condition_variable promised_;
+  std::vector<std::shared_ptr<AnswerPromise>> promises_;
 };
 
 TEST_F(HttpServerTest, IdleAndTricklingClientsNeverKeepAPageFromBeingAnswered) {
@@ -141,6 +174,71 @@ TEST_F(HttpServerTest, ADelayedAnswerHoldsNobodyElse) {
   EXPECT_LT(Clock::now() - start, 350ms);
   ASSERT_TRUE(answer);
   late.join();
+}
+
+TEST_F(HttpServerTest, AnAnswerGivenLaterFromAnotherThreadHoldsNobodyElse) {
+  start({});
+  std::optional<std::string> promised;
+  std::thread waiting([&] {
+    promised = exchange(port_, "GET /promised HTTP/1.1\r\nHost: a\r\n\r\n", 4000ms);
+  });
+  const auto kept = promise(1);
+  ASSERT_TRUE(kept);
+  // Every other request is answered at once meanwhile.
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    const auto answer = exchange(port_, kGet, 1000ms);
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find("page /page"), std::string::npos);
+    EXPECT_LT(Clock::now() - start, 300ms);
+  }
+  std::thread([&] { kept->fulfil(given("given later")); }).join();
+  kept->fulfil(given("given twice")); // only the first answer counts
+  waiting.join();
+  ASSERT_TRUE(promised);
+  EXPECT_EQ(test::body_of(*promised), "given later");
+
+  // Given while the handler still runs, before the server took the promise.
+  const auto now = exchange(port_, "GET /promised-now HTTP/1.1\r\nHost: a\r\n\r\n", 1000ms);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(test::body_of(*now), "given now");
+}
+
+TEST_F(HttpServerTest, AnUnkeptPromiseSendsTheFallbackAtItsDeadline) {
+  start({});
+  const auto start = Clock::now();
+  const auto answer = exchange(port_, "GET /unkept HTTP/1.1\r\nHost: a\r\n\r\n", 3000ms);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(test::body_of(*answer), "fallback");
+  EXPECT_GE(Clock::now() - start, 300ms);
+  // Kept after its deadline, it goes nowhere.
+  const auto late = promise(1);
+  ASSERT_TRUE(late);
+  late->fulfil(given("too late"));
+  EXPECT_TRUE(exchange(port_, kGet, 1000ms));
+}
+
+TEST_F(HttpServerTest, APromiseKeptAfterItsClientLeftOrTheServerStoppedGoesNowhere) {
+  start({});
+  const int gone = connect_to(port_);
+  const std::string request = "GET /promised HTTP/1.1\r\nHost: a\r\n\r\n";
+  ASSERT_EQ(send(gone, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  const auto first = promise(1);
+  ASSERT_TRUE(first);
+  close(gone);
+  first->fulfil(given("to nobody"));
+  EXPECT_TRUE(exchange(port_, kGet, 1000ms));
+
+  const int waiting = connect_to(port_);
+  ASSERT_EQ(send(waiting, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  const auto second = promise(2);
+  ASSERT_TRUE(second);
+  server_->stop();
+  server_.reset();
+  second->fulfil(given("after the end"));
+  close(waiting);
 }
 
 TEST_F(HttpServerTest, StopsListeningWhileKeepingThePortAndListensAgain) {
