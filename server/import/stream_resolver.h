@@ -7,8 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,36 +34,49 @@ inline constexpr std::size_t kMaxPlaylistBytes = 64 * 1024;
 using PlaylistFetch = std::function<std::optional<std::string>(const std::string &address,
                                                                std::string &error)>;
 
+// The same without waiting: `done` is called once, from any thread, with the
+// text or with nothing and why.
+using PlaylistDone = std::function<void(std::optional<std::string> text, std::string error)>;
+using AsyncPlaylistFetch = std::function<void(const std::string &address, PlaylistDone done)>;
+using ResolveDone = std::function<void(ResolvedStream)>;
+
+// Calls `done` once with the stream, when the last playlist on the way has
+// been read (at once when the address names no playlist).
+void resolve_stream(const std::string &address, AsyncPlaylistFetch fetch, ResolveDone done,
+                    int max_depth = kMaxPlaylistDepth);
+
 ResolvedStream resolve_stream(const std::string &address, const PlaylistFetch &fetch,
                               int max_depth = kMaxPlaylistDepth);
 
-// GET over http or https with short time-outs and kMaxPlaylistBytes at most.
-std::optional<std::string> fetch_playlist(const std::string &address, std::string &error);
+// A fetch that answers before it returns, as an asynchronous one.
+AsyncPlaylistFetch inline_fetch(PlaylistFetch fetch);
 
 // Resolutions kept for a while, so that every play of a station does not
-// fetch its playlists again; a failed one is not kept. Safe to use from any
-// thread.
+// fetch its playlists again. Failed ones are kept too, for less long: a dead
+// or hostile host is not asked again at every request. Plays of a station
+// whose resolution is under way wait for that one. Safe to use from any
+// thread; what is under way may outlive the cache.
 class StreamCache {
 public:
-  explicit StreamCache(PlaylistFetch fetch, std::int64_t keep_seconds = 600)
-      : fetch_(std::move(fetch)), keep_seconds_(keep_seconds) {}
+  explicit StreamCache(AsyncPlaylistFetch fetch, std::int64_t keep_seconds = 600,
+                       std::int64_t keep_failed_seconds = 120);
+  ~StreamCache();
+  StreamCache(const StreamCache &) = delete;
+  StreamCache &operator=(const StreamCache &) = delete;
 
+  // A resolution still fresh at `now`.
+  std::optional<ResolvedStream> cached(const std::string &address, std::int64_t now);
+  // `done` once: before returning when the resolution is known, else from
+  // the thread that ends it.
+  void resolve(const std::string &address, std::int64_t now, ResolveDone done);
+  // Waits for it (tests, and fetches that answer inline).
   ResolvedStream resolve(const std::string &address, std::int64_t now);
 
-private:
-  struct Entry {
-    ResolvedStream resolved;
-    std::int64_t at = 0;
-  };
   static constexpr std::size_t kMaxEntries = 1000;
 
-  PlaylistFetch fetch_;
-  std::int64_t keep_seconds_;
-  std::mutex mutex_;
-  std::map<std::string, Entry, std::less<>> entries_;
+private:
+  struct State;
+  std::shared_ptr<State> state_;
 };
-
-// The cache of the service's player pages.
-StreamCache &player_streams();
 
 } // namespace station

@@ -21,6 +21,8 @@
 namespace station {
 
 // One request as the pages see it.
+class StreamCache;
+
 struct PageRequest {
   Endpoint endpoint;
   std::string method;       // "GET", "HEAD", "POST", ...
@@ -47,6 +49,9 @@ struct PageContext {
   ClickGate *clicks = nullptr;
   CatalogueCache *catalogue = nullptr;
   NewsletterGate *newsletter = nullptr;
+  // Resolves the playlists of imported stations; without it, a station
+  // whose address is a playlist gets its message at once.
+  StreamCache *streams = nullptr;
 };
 
 using PageHandler = Reply (*)(const PageRequest &, PageContext &);

@@ -4,13 +4,27 @@
 #include "http/generated_body.h"
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace station {
+
+struct Reply;
+
+// A page that waits on work elsewhere (a playlist being read), answered when
+// that ends. The reply it belongs to is sent instead if the finished page has
+// not come within `wait`.
+struct LaterReply {
+  // Called once, by the service, with where the finished page goes; that may
+  // be called from any thread.
+  std::function<void(std::function<void(Reply)>)> start;
+  std::chrono::milliseconds wait{0};
+};
 
 inline constexpr std::string_view kHtmlType = "text/html; charset=windows-1252";
 
@@ -31,6 +45,8 @@ struct Reply {
   bool plain = false;
   // Sent instead of `body` when set.
   std::optional<GeneratedBody> generated;
+  // A page that comes later; this reply is its stand-in at the deadline.
+  std::shared_ptr<LaterReply> later;
 };
 
 // Text made safe inside HTML text and attribute values.

@@ -1,5 +1,6 @@
 #include "pages/stream_player_page.h"
 
+#include "import/stream_address.h"
 #include "pages/web_assets.h"
 
 #include <string_view>
@@ -132,9 +133,35 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
   return reply;
 }
 
-Reply stream_player_page(const Station &station, const StationStream &stream, std::int64_t now) {
-  return stream_player_reply(station, stream, player_streams().resolve(stream.stream, now),
-                             hls_player_script() != nullptr);
+Reply stream_player_page(const Station &station, const StationStream &stream, std::int64_t now,
+                         StreamCache *streams) {
+  const bool hls_player = hls_player_script() != nullptr;
+  if (!names_playlist(stream.stream))
+    return stream_player_reply(station, stream, {stream.stream, StreamKind::Direct, {}},
+                               hls_player);
+  if (!streams)
+    return stream_player_reply(
+        station, stream, {stream.stream, StreamKind::Unresolved, "playlists are not read here"},
+        hls_player);
+  if (const auto known = streams->cached(stream.stream, now))
+    return stream_player_reply(station, stream, *known, hls_player);
+
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kPlaylistWait).count();
+  Reply reply = stream_player_reply(
+      station, stream,
+      {stream.stream, StreamKind::Unresolved,
+       "the playlist did not come within " + std::to_string(seconds) + " s"},
+      hls_player);
+  reply.later = std::make_shared<LaterReply>();
+  reply.later->wait = kPlaylistWait;
+  reply.later->start = [streams, station, stream, now,
+                        hls_player](std::function<void(Reply)> give) {
+    streams->resolve(stream.stream, now,
+                     [give = std::move(give), station, stream, hls_player](ResolvedStream resolved) {
+                       give(stream_player_reply(station, stream, resolved, hls_player));
+                     });
+  };
+  return reply;
 }
 
 } // namespace station

@@ -9,6 +9,7 @@
 #include "pages/reply.h"
 #include "import/stream_resolver.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace station {
@@ -19,7 +20,13 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
                           const ResolvedStream &resolved,
                           bool hls_player = false);
 
-// With the stream resolved through the service's cache.
-Reply stream_player_page(const Station &station, const StationStream &stream, std::int64_t now);
+// How long a player page waits for its station's playlist before it tells
+// the user that it did not come.
+inline constexpr std::chrono::milliseconds kPlaylistWait{6000};
+
+// With the stream resolved through the service's cache: at once when it is
+// known, otherwise a page that comes when the playlist has been read.
+Reply stream_player_page(const Station &station, const StationStream &stream, std::int64_t now,
+                         StreamCache *streams);
 
 } // namespace station

@@ -1,5 +1,6 @@
 #include "service/service.h"
 
+#include "http/answer_promise.h"
 #include "http/http_range.h"
 
 #include <chrono>
@@ -38,11 +39,13 @@ Service::Service(Directory &directory, const NewsStore &news, FaultBoard &faults
     : directory_(directory), news_(news), faults_(faults), log_(log),
       control_enabled_(control_enabled), hosts_(std::move(hosts)) {}
 
-void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses) {
+void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
+                     StreamCache *streams) {
   pages_ = std::make_unique<PageContext>(PageContext{directory_, sites, news_});
   pages_->clicks = &clicks_;
   pages_->catalogue = &catalogue_;
   pages_->newsletter = &newsletter_;
+  pages_->streams = streams;
   control_ = std::make_unique<ControlContext>(ControlContext{faults_, ports, log_, addresses});
   attached_.store(true);
 }
@@ -145,8 +148,17 @@ HttpAnswer Service::dispatch(Endpoint endpoint, int port, const HttpRequest &req
   // Logged when the request arrives, before any delay, so that a test sees
   // at once which port was asked.
   log(endpoint, port, request, out.status, reply.note);
-  if (!control && fault.mode == FaultMode::Slow)
+  if (reply.later) {
+    // The page comes later; `out` is its stand-in at the deadline.
+    auto promise = std::make_shared<AnswerPromise>();
+    out.later = promise;
+    out.delay = reply.later->wait;
+    reply.later->start([promise, request](Reply page) {
+      promise->fulfil(to_answer(page, request));
+    });
+  } else if (!control && fault.mode == FaultMode::Slow) {
     out.delay = std::chrono::milliseconds(fault.slow_ms);
+  }
   return out;
 }
 

@@ -28,7 +28,9 @@ public:
 
   // Once the ports are bound: their switch, the sites' hosts and the text of
   // the ports page. Requests before this get 503.
-  void attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses);
+  // `streams` resolves imported stations' playlists (none: not at all).
+  void attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
+              StreamCache *streams = nullptr);
 
   // Thread-safe; called on the servers' threads.
   HttpAnswer dispatch(Endpoint endpoint, int port, const HttpRequest &request);

@@ -9,6 +9,8 @@
 
 #include <cctype>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace station {
 namespace {
@@ -90,19 +92,77 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(StreamCache, KeepsResolutionsForAWhileButNotFailures) {
+TEST(StreamCache, KeepsResolutionsForAWhileAndFailuresForLess) {
   Playlists playlists = {{"http://a/one.pls", "http://a/live.mp3\n"}};
   std::vector<std::string> asked;
-  StreamCache cache(fake_fetch(playlists, &asked), 600);
+  StreamCache cache(inline_fetch(fake_fetch(playlists, &asked)), 600, 120);
   EXPECT_EQ(cache.resolve("http://a/one.pls", 1000).address, "http://a/live.mp3");
   EXPECT_EQ(cache.resolve("http://a/one.pls", 1500).address, "http://a/live.mp3");
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(cache.resolve("http://a/one.pls", 1600).address, "http://a/live.mp3");
   EXPECT_EQ(asked.size(), 2u); // kept no longer than 600 s
 
+  // A dead or hostile host is not asked again at every play...
   EXPECT_EQ(cache.resolve("http://a/late.pls", 1000).kind, StreamKind::Unresolved);
   playlists["http://a/late.pls"] = "http://a/late.mp3\n";
-  EXPECT_EQ(cache.resolve("http://a/late.pls", 1001).address, "http://a/late.mp3");
+  EXPECT_EQ(cache.resolve("http://a/late.pls", 1001).kind, StreamKind::Unresolved);
+  EXPECT_EQ(asked.size(), 3u);
+  // ...but once its failure is old, it is.
+  EXPECT_EQ(cache.resolve("http://a/late.pls", 1120).address, "http://a/late.mp3");
+  EXPECT_EQ(asked.size(), 4u);
+  // A stream address is no playlist: nothing to fetch or keep.
+  EXPECT_EQ(cache.resolve("http://a/live.mp3", 1120).kind, StreamKind::Direct);
+  EXPECT_EQ(asked.size(), 4u);
+}
+
+// A playlist host that answers when the test says so.
+struct HeldFetch {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, PlaylistDone>> held;
+
+  AsyncPlaylistFetch fetch() {
+    return [this](const std::string &address, PlaylistDone done) {
+      const std::lock_guard lock(mutex);
+      held.emplace_back(address, std::move(done));
+    };
+  }
+  void answer(std::size_t n, std::optional<std::string> text) {
+    PlaylistDone done;
+    {
+      const std::lock_guard lock(mutex);
+      done = std::move(held.at(n).second);
+    }
+    done(std::move(text), "gone");
+  }
+};
+
+TEST(StreamCache, PlaysOfAStationWhosePlaylistIsBeingReadShareOneFetch) {
+  HeldFetch host;
+  StreamCache cache(host.fetch());
+  std::vector<ResolvedStream> got;
+  for (int play = 0; play < 5; ++play)
+    cache.resolve("http://a/one.pls", 1000, [&got](ResolvedStream r) { got.push_back(r); });
+  EXPECT_TRUE(got.empty()); // nobody waits on the network: they are called back
+  ASSERT_EQ(host.held.size(), 1u);
+  EXPECT_FALSE(cache.cached("http://a/one.pls", 1000));
+  // Answered from another thread, as the fetcher does.
+  std::thread([&host] { host.answer(0, "http://a/live.mp3\n"); }).join();
+  ASSERT_EQ(got.size(), 5u);
+  for (const auto &r : got)
+    EXPECT_EQ(r.address, "http://a/live.mp3");
+  EXPECT_EQ(cache.cached("http://a/one.pls", 1001)->address, "http://a/live.mp3");
+}
+
+TEST(StreamCache, AResolutionUnderWayMayOutliveTheCache) {
+  HeldFetch host;
+  std::optional<ResolvedStream> got;
+  {
+    StreamCache cache(host.fetch());
+    cache.resolve("http://a/one.pls", 1000, [&got](ResolvedStream r) { got = r; });
+  }
+  host.answer(0, "http://a/live.mp3\n");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->address, "http://a/live.mp3");
 }
 
 const Station kStation{10001, "Radio & Test", "Radio & Test", "jazz, blues", 0};
@@ -169,6 +229,32 @@ TEST(StreamPlayerPage, HlsPlaysThroughThePlayerScriptWhenTheServiceHasIt) {
   EXPECT_NE(page.find("Hls.Events.ERROR"), std::string::npos);
   // The message waits hidden for a fatal error of the player.
   EXPECT_NE(page.find("<p id=\"avviso\" class=\"avviso\" hidden></p>"), std::string::npos);
+}
+
+TEST(StreamPlayerPage, APlaylistStillBeingReadGivesAPageThatComesLater) {
+  const StationStream stream{"http://a/one.pls", "http://a/one.pls", "", "", "MP3", 128};
+  HeldFetch host;
+  StreamCache cache(host.fetch());
+  const Reply reply = stream_player_page(kStation, stream, 1000, &cache);
+  ASSERT_TRUE(reply.later);
+  EXPECT_EQ(reply.later->wait, kPlaylistWait);
+  // The stand-in, sent if the playlist does not come in time.
+  EXPECT_NE(reply.body.find("(the playlist did not come within 6 s)"), std::string::npos);
+  EXPECT_EQ(reply.body.find("<audio"), std::string::npos);
+
+  std::optional<Reply> later;
+  reply.later->start([&later](Reply page) { later = std::move(page); });
+  EXPECT_FALSE(later);
+  host.answer(0, "http://a/live.mp3\n");
+  ASSERT_TRUE(later);
+  EXPECT_FALSE(later->later);
+  EXPECT_NE(later->body.find("src=\"http://a/live.mp3\""), std::string::npos);
+
+  // Known now: the next play is answered at once.
+  const Reply again = stream_player_page(kStation, stream, 1001, &cache);
+  EXPECT_FALSE(again.later);
+  EXPECT_NE(again.body.find("src=\"http://a/live.mp3\""), std::string::npos);
+  EXPECT_EQ(host.held.size(), 1u);
 }
 
 TEST(StreamPlayerPage, ImportedStationsPlayTheirStreamAndCountClicks) {
