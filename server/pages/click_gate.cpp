@@ -1,5 +1,7 @@
 #include "pages/click_gate.h"
 
+#include "pages/client_address.h"
+
 namespace station {
 
 ClickGate::ClickGate(std::size_t capacity, std::int64_t window)
@@ -11,7 +13,7 @@ void ClickGate::forget_before(std::int64_t since) {
 
 bool ClickGate::admit(const std::string &client, std::int64_t station, std::int64_t now) {
   const std::lock_guard lock(mutex_);
-  const auto key = std::make_pair(client, station);
+  const auto key = std::make_pair(client_of(client), station);
   const auto found = last_.find(key);
   if (found != last_.end()) {
     // A clock set back counts as inside the window.

@@ -1,5 +1,6 @@
-// Which views of a player page count as clicks: one per client address and
-// station in kClickWindow seconds. Reloads, floods and pages of other web
+// Which views of a player page count as clicks: one per client and station
+// in kClickWindow seconds, every loopback address being one client
+// (client_address.h). Reloads, floods and pages of other web
 // sites loading the player in a loop add nothing more. Thread-safe.
 #pragma once
 
@@ -19,7 +20,8 @@ public:
   // are inside their window no further click counts until one leaves it.
   explicit ClickGate(std::size_t capacity = 65536, std::int64_t window = kClickWindow);
 
-  // Whether a view at `now` (seconds) counts; remembers it when it does.
+  // Whether a view from the peer address `client` at `now` (seconds)
+  // counts; remembers it when it does.
   bool admit(const std::string &client, std::int64_t station, std::int64_t now);
 
 private:

@@ -1,5 +1,7 @@
 #include "pages/newsletter_gate.h"
 
+#include "pages/client_address.h"
+
 #include <iterator>
 
 namespace station {
@@ -12,7 +14,8 @@ void NewsletterGate::forget_old(std::deque<std::int64_t> &times, std::int64_t no
     times.pop_front();
 }
 
-bool NewsletterGate::admit(const std::string &client, std::int64_t now) {
+bool NewsletterGate::admit(const std::string &peer, std::int64_t now) {
+  const auto client = client_of(peer);
   const std::lock_guard lock(mutex_);
   auto found = added_.find(client);
   if (found == added_.end()) {
@@ -33,9 +36,9 @@ bool NewsletterGate::admit(const std::string &client, std::int64_t now) {
   return true;
 }
 
-std::int64_t NewsletterGate::wait(const std::string &client, std::int64_t now) {
+std::int64_t NewsletterGate::wait(const std::string &peer, std::int64_t now) {
   const std::lock_guard lock(mutex_);
-  const auto found = added_.find(client);
+  const auto found = added_.find(client_of(peer));
   if (found == added_.end())
     return 0;
   forget_old(found->second, now);

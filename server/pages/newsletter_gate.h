@@ -1,6 +1,7 @@
 // How many new addresses the newsletter takes from one client: at most
 // kNewsletterPerClient in kNewsletterPeriod seconds, so that no client can
-// fill the list. Thread-safe.
+// fill the list. Every loopback address is one client (client_address.h).
+// Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,11 @@ public:
                           std::int64_t period = kNewsletterPeriod,
                           std::size_t max_clients = 4096);
 
-  // Whether the client may add an address at `now`; counts it when it may.
-  bool admit(const std::string &client, std::int64_t now);
-  // Seconds until the client may add one again (0: now).
-  std::int64_t wait(const std::string &client, std::int64_t now);
+  // Whether the client at the peer address may add an address at `now`;
+  // counts it when it may.
+  bool admit(const std::string &peer, std::int64_t now);
+  // Seconds until that client may add one again (0: now).
+  std::int64_t wait(const std::string &peer, std::int64_t now);
 
 private:
   void forget_old(std::deque<std::int64_t> &times, std::int64_t now) const;

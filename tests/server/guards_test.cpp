@@ -4,6 +4,7 @@
 // whole.
 #include "pages/catalogue_cache.h"
 #include "pages/click_gate.h"
+#include "pages/client_address.h"
 #include "pages/newsletter_gate.h"
 #include "service/request_log.h"
 #include "service/service.h"
@@ -64,6 +65,43 @@ TEST(NewsletterGate, AFewAddressesPerClientAndPeriod) {
   EXPECT_TRUE(gate.admit("a", 700));
   EXPECT_EQ(gate.wait("a", 700), 1);
   EXPECT_TRUE(gate.admit("c", 900)); // old clients forgotten to make room
+}
+
+TEST(ClientAddress, EveryLoopbackPeerIsOneClient) {
+  struct Case {
+    std::string peer;
+    std::string client;
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.1", "loopback"},        {"127.0.0.2", "loopback"},
+      {"127.255.3.9", "loopback"},      {"::1", "loopback"},
+      {"::ffff:127.8.0.1", "loopback"}, {"128.0.0.1", "128.0.0.1"},
+      {"10.0.0.2", "10.0.0.2"},         {"::ffff:10.0.0.2", "::ffff:10.0.0.2"},
+      {"2001:db8::1", "2001:db8::1"},   {"127.0.0", "127.0.0"},
+      {"", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(client_of(c.peer), c.client) << c.peer;
+}
+
+TEST(ClientAddress, GatesCountLoopbackPeersAsOneClient) {
+  // A local program connecting from a new 127.x address for every request.
+  ClickGate clicks(100, 3600);
+  NewsletterGate newsletter(3, 600, 100);
+  int counted = 0;
+  int added = 0;
+  for (int i = 1; i <= 100; ++i) {
+    const auto peer = "127.0." + std::to_string(i / 10) + "." + std::to_string(i % 10 + 1);
+    counted += clicks.admit(peer, 7, 1000 + i) ? 1 : 0;
+    added += newsletter.admit(peer, 1000 + i) ? 1 : 0;
+  }
+  EXPECT_EQ(counted, 1);
+  EXPECT_EQ(added, 3);
+  EXPECT_FALSE(clicks.admit("::1", 7, 1200));
+  EXPECT_GT(newsletter.wait("127.9.9.9", 1200), 0);
+  // Another machine is still a client of its own.
+  EXPECT_TRUE(clicks.admit("10.0.0.2", 7, 1200));
+  EXPECT_TRUE(newsletter.admit("10.0.0.2", 1200));
 }
 
 TEST(CatalogueCache, ComputedOncePerDirectoryChangeAndAtMostAMinuteOld) {
