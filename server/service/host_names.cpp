@@ -60,12 +60,20 @@ bool HostNames::accepts(std::string_view host) const {
 }
 
 bool HostNames::accepts_origin(std::string_view origin) const {
-  // The service's own pages are plain http; the Host rules then decide, as for a request.
+  // The service's own pages are plain http, with a host it answers to.
   const auto address = parse_web_address(origin);
   if (!address || address->tls)
     return false;
   const auto authority = origin.substr(std::string_view("http://").size());
-  return accepts(authority.substr(0, authority.find_first_of("/?#")));
+  if (!accepts(authority.substr(0, authority.find_first_of("/?#"))))
+    return false;
+  const std::string name = ascii::lower(address->host);
+  if (std::find(extra_.begin(), extra_.end(), name) != extra_.end())
+    return true;
+  return (name == "127.0.0.1" || name == "localhost") &&
+         std::find(own_ports_.begin(), own_ports_.end(), address->port) != own_ports_.end();
 }
+
+void HostNames::set_own_ports(std::vector<int> ports) { own_ports_ = std::move(ports); }
 
 } // namespace station

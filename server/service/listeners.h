@@ -19,6 +19,8 @@ public:
   virtual ~PortSwitch() = default;
   // false with a message if the port could not listen again.
   virtual bool set_listening(Endpoint endpoint, bool on, std::string &error) = 0;
+  // The port the endpoint is bound to.
+  virtual int port(Endpoint endpoint) const = 0;
 };
 
 class Listeners final : public PortSwitch {
@@ -39,7 +41,7 @@ public:
   bool start_all(std::string &error);
   bool set_listening(Endpoint endpoint, bool on, std::string &error) override;
   // The bound port (the chosen one for 0), whether listening now or not.
-  int port(Endpoint endpoint) const;
+  int port(Endpoint endpoint) const override;
   // Stops every port and waits for the servers' threads.
   void stop_all();
 

@@ -41,6 +41,10 @@ Service::Service(Directory &directory, const NewsStore &news, FaultBoard &faults
 
 void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
                      StreamCache *streams) {
+  std::vector<int> own_ports;
+  for (const auto endpoint : all_endpoints())
+    own_ports.push_back(ports.port(endpoint));
+  hosts_.set_own_ports(std::move(own_ports));
   pages_ = std::make_unique<PageContext>(PageContext{directory_, sites, news_});
   pages_->clicks = &clicks_;
   pages_->catalogue = &catalogue_;
@@ -58,13 +62,14 @@ Reply Service::answer(Endpoint endpoint, int port, const HttpRequest &request,
   if (host && !hosts_.accepts(*host))
     return refusal(421, "Indirizzo sconosciuto",
                    "Questo servizio risponde solo ai propri indirizzi.", "host");
+  const bool from_another_site = sent_by_another_site(request, hosts_);
   if (control) {
-    if (from_elsewhere(request, hosts_, "origin") || from_elsewhere(request, hosts_, "referer"))
+    if (from_another_site)
       return refusal(403, "Accesso negato", "Richiesta da un altro sito.", "control");
     return control_page(request.path, request.params, *control_);
   }
   // Forms of other sites may not post here.
-  if (request.method == "POST" && from_elsewhere(request, hosts_, "origin"))
+  if (request.method == "POST" && from_another_site)
     return refusal(403, "Accesso negato", "Modulo inviato da un altro sito.", "origin");
 
   const PageRequest page{endpoint,
@@ -75,7 +80,7 @@ Reply Service::answer(Endpoint endpoint, int port, const HttpRequest &request,
                          fault,
                          now,
                          request.client,
-                         sent_by_another_site(request, hosts_)};
+                         from_another_site};
   Reply reply;
   try {
     reply = serve_page(page, *pages_);

@@ -52,7 +52,7 @@ private:
   FaultBoard &faults_;
   RequestLog &log_;
   const bool control_enabled_;
-  const HostNames hosts_;
+  HostNames hosts_; // its own ports are set once, by attach()
   ClickGate clicks_;
   NewsletterGate newsletter_;
   CatalogueCache catalogue_;

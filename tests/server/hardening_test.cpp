@@ -217,12 +217,45 @@ TEST_F(Hardened, OnlyItsOwnHostNamesAndNoControlFromOtherSites) {
        get_request("/_control/faults", product, "Origin: null\r\n"), 403},
       {"control from its own page", 6,
        get_request("/_control/faults", product, "Origin: http://" + product + "\r\n"), 200},
+      {"control that the browser says another site asked for", 6,
+       get_request("/_control/faults", product, "Sec-Fetch-Site: cross-site\r\n"), 403},
+      {"control from a page of another program on this machine", 6,
+       get_request("/_control/faults", product, "Origin: http://127.0.0.1:3000\r\n"), 403},
+      {"control from another of its ports", 6,
+       get_request("/_control/faults", product,
+                   "Sec-Fetch-Site: same-site\r\nOrigin: http://localhost:" +
+                       std::to_string(port(0)) + "\r\n"),
+       200},
+      {"control opened by the user", 6,
+       get_request("/_control/faults", product, "Sec-Fetch-Site: none\r\n"), 200},
       {"form of another site", 0,
        post_request(kNewsletter, mirror, "email=victim%40example.it",
                     "Origin: http://attacker.example\r\n"),
        403},
+      {"form referred by another site", 0,
+       post_request(kNewsletter, mirror, "email=victim%40example.it",
+                    "Referer: http://attacker.example/page.html\r\n"),
+       403},
+      {"form that the browser says another site sent", 0,
+       post_request(kNewsletter, mirror, "email=victim%40example.it",
+                    "Sec-Fetch-Site: cross-site\r\n"),
+       403},
+      {"form of another program on this machine", 0,
+       post_request(kNewsletter, mirror, "email=victim%40example.it",
+                    "Origin: http://127.0.0.1:3000\r\n"),
+       403},
+      {"form of a .test name", 0,
+       post_request(kNewsletter, mirror, "email=victim%40example.it",
+                    "Origin: http://attacker.test:" + std::to_string(port(0)) + "\r\n"),
+       403},
       {"form of its own page", 0, // reaches the page, which finds no address
        post_request(kNewsletter, mirror, "email=nobody", "Origin: http://" + mirror + "\r\n"),
+       400},
+      {"form of its own page by localhost, on another of its ports", 0,
+       post_request(kNewsletter, mirror, "email=nobody",
+                    "Sec-Fetch-Site: same-site\r\nOrigin: http://localhost:" +
+                        std::to_string(port(9)) + "\r\nReferer: http://localhost:" +
+                        std::to_string(port(9)) + "/radio/SegnalaIndirizzo.asp\r\n"),
        400},
   };
   for (const auto &c : cases) {
@@ -309,6 +342,43 @@ TEST_F(Hardened, DirectoryAndLogAreTheUsersOwn) {
     ASSERT_EQ(stat(path.c_str(), &status), 0) << path;
     EXPECT_EQ(status.st_mode & 0077, 0u) << path;
   }
+}
+
+TEST(HardenedLife, EveryLoopbackAddressIsOneClient) {
+  // A local program may connect from any address of 127.0.0.0/8: the
+  // newsletter share and the clicks still count it as one client.
+  ServiceProcess service;
+  std::string error;
+  ASSERT_TRUE(service.start({}, error)) << error;
+  const int mirror = service.port(2);
+  const std::string host = "127.0.0.1:" + std::to_string(mirror);
+  auto source = [](int i) {
+    return "127.0." + std::to_string(i / 10 + 1) + "." + std::to_string(i % 10 + 1);
+  };
+  int added = 0;
+  for (int i = 0; i < 50; ++i) {
+    const auto answer = test::exchange_from(
+        source(i), mirror,
+        post_request(kNewsletter, host, "email=peer" + std::to_string(i) + "%40example.it"),
+        2000ms);
+    ASSERT_TRUE(answer) << source(i);
+    added += status_of(*answer) == 200 ? 1 : 0;
+  }
+  EXPECT_EQ(added, kNewsletterPerClient);
+
+  const std::string player = "/Radio/mostraRadio.asp?Id=38";
+  auto clicks = [&] {
+    Directory directory(service.db_file().string());
+    return directory.click_count(38, 0, INT64_MAX);
+  };
+  const auto before = clicks();
+  for (int i = 0; i < 100; ++i) {
+    const auto answer = test::exchange_from(source(i), mirror, get_request(player, host), 2000ms);
+    ASSERT_TRUE(answer) << source(i);
+    ASSERT_EQ(status_of(*answer), 200);
+  }
+  EXPECT_EQ(clicks(), before + 1);
+  EXPECT_EQ(service.stop(), 0);
 }
 
 TEST(HardenedLife, NamesGivenOnTheCommandLineAreAnswered) {

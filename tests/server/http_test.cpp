@@ -140,7 +140,7 @@ TEST(ResolveRange, OneRangeInPartAnythingElseWholeOrUnsatisfiable) {
   }
 }
 
-TEST(HostNames, LoopbackReservedAndGivenNamesOnly) {
+TEST(HostNames, LoopbackReservedAndGivenNamesOnlyOwnPagesAsOrigins) {
   const HostNames hosts({"Radio.Example.org"});
   struct Case {
     std::string host;
@@ -174,42 +174,60 @@ TEST(HostNames, LoopbackReservedAndGivenNamesOnly) {
   for (const auto &c : cases)
     EXPECT_EQ(hosts.accepts(c.host), c.accepted) << c.host;
 
+  // Origins: the service's own pages only. Its ports here: 8080, 47801 and 47810.
+  HostNames own = hosts;
+  own.set_own_ports({8080, 47801, 47810});
   const std::vector<Case> origins = {
       {"http://127.0.0.1:47810", true},
-      {"http://m1.sintonia.test:47801/Radio/x.asp?a=1", true},
-      {"HTTP://localhost", true},
+      {"http://localhost:47801/Radio/x.asp?a=1", true},
+      {"HTTP://LocalHost:47801", true},
+      {"Http://Radio.Example.org:8080/", true},
+      {"http://radio.example.org/", true}, // a given name, on any port
+      {"http://radio.example.org:3000/x", true},
+      // Other programs' pages on this machine.
+      {"http://127.0.0.1:47811", false},
+      {"http://127.0.0.1:3000/", false},
+      {"http://127.0.0.1", false},
+      {"http://localhost/", false},
+      {"http://m1.sintonia.test:47801/Radio/x.asp?a=1", false},
+      {"http://attacker.test:3000/", false},
+      {"http://a.localhost:47801/", false},
+      {"http://127.0.0.2:47801/", false},
       {"http://attacker.example", false},
+      {"http://attacker.example:47801", false},
       {"http://127.0.0.1:47810@attacker.example/", false},
       {"https://127.0.0.1:47810", false},
       {"null", false},
       {"", false},
-      // Only the scheme and the host count: the rest of a Referer is not looked at.
+      // Only the scheme, the host and the port count: the rest of a Referer is not looked at.
       {"http://127.0.0.1:47801/a b\x01\xC3\xA0", true},
-      {"http://localhost?x=1", true},
-      {"http://localhost#top", true},
-      {"Http://Radio.Example.org:8080/", true},
-      {"http://localhost:00080/", true},
-      {"http://localhost:000080/", false},
+      {"http://localhost:47801?x=1", true},
+      {"http://localhost:47801#top", true},
+      {"http://localhost:08080/", true},
+      {"http://localhost:047801/", false},
       {"http://localhost:0/", false},
       {"http://localhost:99999/", false},
       {"http://localhost:/", false},
       {"http://localhost:47801:47801/", false},
-      {"http://localhost./", false},
+      {"http://localhost.:47801/", false},
       {"http://a_b.test/", false},
-      {"http://user@localhost/", false},
-      {"http://@localhost/", false},
-      {"http://localhost\\@attacker.example/", false},
+      {"http://user@localhost:47801/", false},
+      {"http://@localhost:47801/", false},
+      {"http://localhost:47801\\@attacker.example/", false},
       {"http://[::1]:47801/", false},
-      {"http://127.1/", false},
-      {"http:/localhost", false},
-      {"http:localhost", false},
+      {"http://127.1:47801/", false},
+      {"http:/localhost:47801", false},
+      {"http:localhost:47801", false},
       {"http://", false},
-      {" http://localhost", false},
-      {"http://localhost /", false},
-      {"ws://localhost", false},
+      {" http://localhost:47801", false},
+      {"http://localhost:47801 /", false},
+      {"ws://localhost:47801", false},
   };
   for (const auto &c : origins)
-    EXPECT_EQ(hosts.accepts_origin(c.host), c.accepted) << c.host;
+    EXPECT_EQ(own.accepts_origin(c.host), c.accepted) << c.host;
+  // Before its ports are bound, the service has no origin on loopback.
+  EXPECT_FALSE(hosts.accepts_origin("http://127.0.0.1:47810"));
+  EXPECT_TRUE(hosts.accepts_origin("http://radio.example.org/"));
 }
 
 } // namespace

@@ -15,8 +15,19 @@ namespace station::test {
 
 using Clock = std::chrono::steady_clock;
 
-int connect_to(int port) {
+int connect_to(int port) { return connect_from("", port); }
+
+int connect_from(const std::string &source, int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!source.empty()) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, source.c_str(), &local.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -47,7 +58,13 @@ std::optional<std::string> read_all(int fd, std::chrono::milliseconds deadline) 
 
 std::optional<std::string> exchange(int port, const std::string &request,
                                     std::chrono::milliseconds deadline) {
-  const int fd = connect_to(port);
+  return exchange_from("", port, request, deadline);
+}
+
+std::optional<std::string> exchange_from(const std::string &source, int port,
+                                         const std::string &request,
+                                         std::chrono::milliseconds deadline) {
+  const int fd = connect_from(source, port);
   if (fd < 0)
     return std::nullopt;
   send(fd, request.data(), request.size(), MSG_NOSIGNAL);
