@@ -10,7 +10,7 @@ packages=(
   libsndfile1-dev libpulse-dev libavcodec-dev libavformat-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb pulseaudio pulseaudio-utils dbus sox procps
-  x11-utils libglib2.0-bin xdotool metacity libxcb1-dev
+  x11-utils libglib2.0-bin xdotool metacity libxcb1-dev at-spi2-core libatspi2.0-dev
   zlib1g-dev
   desktop-file-utils appstream dpkg-dev
 )
