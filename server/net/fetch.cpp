@@ -2,6 +2,7 @@
 
 #include "text/ascii.h"
 #include "text/numbers.h"
+#include "text/printable.h"
 
 #include <httplib.h>
 
@@ -181,6 +182,12 @@ Hop get_once(const FeedUrl &url, const FetchLimits &limits, Clock::time_point de
   return hop;
 }
 
+FetchResult failed(std::string error) {
+  FetchResult result;
+  result.error = std::move(error);
+  return result;
+}
+
 } // namespace
 
 FetchResult fetch_feed(std::string_view url, const FetchLimits &limits, FetchCancel &cancel) {
@@ -190,18 +197,22 @@ FetchResult fetch_feed(std::string_view url, const FetchLimits &limits, FetchCan
   for (int redirects = 0;; ++redirects) {
     const auto parsed = parse_feed_url(current);
     if (!parsed)
-      return {{}, "not an http(s) address: " + current.substr(0, 200)};
+      return failed("not an http(s) address: " + printable_ascii(current, kMaxQuote));
     if (was_tls && !parsed->tls)
-      return {{}, "redirected from https to http"};
+      return failed("redirected from https to http");
     was_tls = parsed->tls;
 
     auto hop = get_once(*parsed, limits, deadline, cancel);
     if (!hop.error.empty())
-      return {{}, std::move(hop.error)};
-    if (hop.location.empty())
-      return {std::move(hop.body), {}};
+      return failed(std::move(hop.error));
+    if (hop.location.empty()) {
+      FetchResult result;
+      result.body = std::move(hop.body);
+      result.url = current;
+      return result;
+    }
     if (redirects == limits.max_redirects)
-      return {{}, "more than " + std::to_string(limits.max_redirects) + " redirects"};
+      return failed("more than " + std::to_string(limits.max_redirects) + " redirects");
     current = resolve(*parsed, hop.location);
   }
 }

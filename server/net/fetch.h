@@ -3,6 +3,7 @@
 // thread to cut it short.
 #pragma once
 
+#include "net/fetcher.h"
 #include "text/web_address.h"
 
 #include <chrono>
@@ -19,8 +20,6 @@ class ClientImpl;
 namespace station {
 
 inline constexpr std::size_t kMaxFeedUrl = 2048;
-// The largest body a fetch takes unless its caller says otherwise.
-inline constexpr std::size_t kMaxFetchBytes = 1024 * 1024;
 
 // An address "http(s)://host[:port][/path][?query]" in printable ASCII.
 using FeedUrl = WebAddress;
@@ -28,14 +27,6 @@ using FeedUrl = WebAddress;
 // The address as parse_web_address reads it, when it has 1..kMaxFeedUrl bytes,
 // each printable ASCII; otherwise nullopt.
 std::optional<FeedUrl> parse_feed_url(std::string_view url);
-
-struct FetchLimits {
-  std::chrono::milliseconds connect_timeout{5000};
-  std::chrono::milliseconds read_timeout{10000}; // for each read
-  std::chrono::milliseconds total_time{60000};   // checked as the body arrives
-  std::size_t max_bytes = kMaxFetchBytes;        // of the body, as decompressed
-  int max_redirects = 3;
-};
 
 // Cuts the download in progress short, and every later one, from any thread.
 class FetchCancel {
@@ -48,11 +39,6 @@ private:
   mutable std::mutex mutex_;
   bool cancelled_ = false;
   httplib::ClientImpl *client_ = nullptr;
-};
-
-struct FetchResult {
-  std::string body;
-  std::string error; // empty on success
 };
 
 // GET of `url`: success only for a 200 answer of at most max_bytes after at

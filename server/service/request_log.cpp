@@ -1,5 +1,7 @@
 #include "service/request_log.h"
 
+#include "text/printable.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -28,24 +30,7 @@ std::string utc_time(std::chrono::system_clock::time_point time) {
 } // namespace
 
 std::string log_safe(std::string_view text, std::size_t max_length) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x21 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-    if (out.size() >= max_length) {
-      out.resize(max_length);
-      out += "...";
-      break;
-    }
-  }
-  return out;
+  return printable_ascii(text, max_length, Blanks::Escape);
 }
 
 std::string format_log_line(const LogEntry &entry) {

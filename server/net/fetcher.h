@@ -1,0 +1,87 @@
+// The service's one way out to the network: every document it fetches from another host
+// (news feeds, playlists) comes through a Fetcher. libcurl's multi interface runs on a
+// thread of the Fetcher's own, so a fetch never holds up the thread that asked for it.
+//
+// What every fetch is held to:
+// - a deadline for the connection, for the whole fetch (head, body and redirects), and
+//   for silence (no byte at all for a while);
+// - at most max_header_bytes and max_header_lines of an answer's head, and max_bytes of
+//   its body as decompressed (gzip and deflate are asked for);
+// - http and https only, certificates checked against the system's store, never a proxy;
+// - at most max_redirects redirects, each followed here and checked as the first address
+//   was, never from https to http;
+// - the address policy (address_policy.h), checked on the address each connection
+//   actually goes to.
+// Errors that quote another host's text are printable ASCII of bounded length.
+#pragma once
+
+#include "net/address_policy.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace station {
+
+// The largest body a fetch takes unless its caller says otherwise.
+inline constexpr std::size_t kMaxFetchBytes = 1024 * 1024;
+
+struct FetchLimits {
+  std::chrono::milliseconds connect_timeout{5000};
+  std::chrono::milliseconds total_time{60000}; // the whole fetch, headers and redirects included
+  std::chrono::milliseconds stall_time{10000}; // no byte at all for this long ends it
+  std::size_t max_header_bytes = 16 * 1024;    // of one answer's head
+  std::size_t max_header_lines = 100;
+  std::size_t max_bytes = kMaxFetchBytes;      // of the body, as decompressed
+  int max_redirects = 3;
+  // Of each read, for fetch_feed (fetch.h) only; the Fetcher has stall_time.
+  std::chrono::milliseconds read_timeout{10000};
+};
+
+struct FetchRequest {
+  std::string url;
+  FetchLimits limits;
+  Reach reach = Reach::Public;
+};
+
+struct FetchResult {
+  std::string body;
+  std::string error;        // empty on success
+  std::string url;          // the address the body came from, after redirects
+  std::string content_type; // as the answer gave it, printable ASCII
+};
+
+using FetchId = std::uint64_t;
+
+class Fetcher {
+public:
+  // Resolves the policy's allowed names (a blocking lookup, once) and starts the thread.
+  // `ca_file`: certificates of the authorities to trust in place of the system's store
+  // (for tests of https against a local upstream); empty: the system's store.
+  explicit Fetcher(AddressPolicy policy = {}, std::string ca_file = {});
+  ~Fetcher(); // cancels what runs (each gets its done call with error "cancelled"), joins
+  Fetcher(const Fetcher &) = delete;
+  Fetcher &operator=(const Fetcher &) = delete;
+
+  using Done = std::function<void(FetchResult)>; // exactly once, on the fetcher's thread
+  FetchId start(FetchRequest request, Done done); // never blocks on the network
+  void cancel(FetchId id); // any thread; done("cancelled") if still running
+  // Blocks until the fetch ends: for tests and for threads of their own, never from a
+  // Done call.
+  FetchResult get(FetchRequest request);
+  void set_own_ports(std::vector<int> ports); // once the listeners are bound
+
+  // The allowed entries of the policy that did not resolve to any address.
+  const std::vector<std::string> &unresolved() const { return unresolved_; }
+
+private:
+  struct Impl;
+  std::vector<std::string> unresolved_;
+  std::unique_ptr<Impl> impl_;
+};
+
+} // namespace station
