@@ -1,6 +1,7 @@
 #include "service/options.h"
 
 #include "service/control.h"
+#include "net/address_policy.h"
 #include "text/numbers.h"
 
 #include <cstdlib>
@@ -83,6 +84,11 @@ std::string apply(std::string_view name, std::string_view value, Options &option
     options.import_path = value;
   else if (name == "--host-name")
     options.host_names.emplace_back(value);
+  else if (name == "--allow-fetch") {
+    if (!parse_host_port(value))
+      return "expected HOST:PORT or [IPv6]:PORT";
+    options.allow_fetch.emplace_back(value);
+  }
   else if (name == "--ready-file")
     options.ready_file = value;
   else if (name == "--news-feeds")
@@ -176,6 +182,11 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
                          server/news-feeds.example); without it the ticker shows
                          built-in sample news and the service uses no network
   --news-interval S      seconds between two reads of the feeds (default 900)
+  --allow-fetch HOST:PORT
+                         let the service fetch from HOST:PORT ([IPv6]:PORT) even
+                         on this machine or a private network, as a test's own
+                         feed and playlist hosts are; never from one of the
+                         service's own ports (repeatable)
   --control              serve the control pages under /_control/ (for tests)
   --ready-file PATH      once every port listens, write the ten addresses there
   --exit-with-parent     stop when the parent process ends

@@ -26,6 +26,7 @@ struct Options {
   std::string import_path; // set: import this file into the directory and exit
   std::vector<FaultSetting> faults;
   std::vector<std::string> host_names; // more names the Host header may give (host_names.h)
+  std::vector<std::string> allow_fetch; // "HOST:PORT" the fetcher may reach whatever its class
   int slow_ms = 20000;
   std::string news_feeds;        // empty: only the sample news, no network
   int news_interval_s = 15 * 60; // between two reads of the news feeds

@@ -2,6 +2,7 @@
 
 #include "service/control.h"
 #include "directory/directory.h"
+#include "net/fetcher.h"
 #include "service/listeners.h"
 #include "news/news_config.h"
 #include "news/news_refresher.h"
@@ -77,6 +78,23 @@ std::string ready_line(const Listeners &listeners) {
   return line;
 }
 
+// What the fetcher may reach: the --allow-fetch entries, never the ports asked for.
+AddressPolicy fetch_policy(const Options &options) {
+  AddressPolicy policy;
+  policy.allowed = options.allow_fetch;
+  for (const int port : options.ports)
+    if (port != 0)
+      policy.own_ports.push_back(port);
+  return policy;
+}
+
+std::vector<int> bound_ports(const Listeners &listeners) {
+  std::vector<int> ports;
+  for (const auto endpoint : all_endpoints())
+    ports.push_back(listeners.port(endpoint));
+  return ports;
+}
+
 std::unique_ptr<Directory> open_directory(const std::string &path) {
   auto directory = open_user_directory(path);
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
@@ -127,6 +145,13 @@ int run_service(const Options &options) {
     }
   }
 
+  // The service's one way out to the network: the news refresher fetches through it, and
+  // whatever else fetches (player pages resolving playlists) is to be handed this same one.
+  // It outlives everything below that uses it.
+  Fetcher fetcher(fetch_policy(options));
+  for (const auto &entry : fetcher.unresolved())
+    complain("--allow-fetch " + entry + ": no address found; not allowed");
+
   FaultBoard faults(options.slow_ms);
   Shutdown shutdown;
   Service service(*directory, news, faults, log, options.control, HostNames(options.host_names));
@@ -142,6 +167,7 @@ int run_service(const Options &options) {
     complain(error);
     return 1;
   }
+  fetcher.set_own_ports(bound_ports(listeners));
 
   Placeholders sites;
   for (int n = 1; n <= kSiteCount; ++n)
@@ -159,7 +185,8 @@ int run_service(const Options &options) {
   if (!feeds.feeds.empty()) {
     RefreshSettings settings;
     settings.interval = std::chrono::seconds(options.news_interval_s);
-    refresher = std::make_unique<NewsRefresher>(news, std::move(feeds.feeds), settings, complain);
+    refresher =
+        std::make_unique<NewsRefresher>(fetcher, news, std::move(feeds.feeds), settings, complain);
   }
 
   if (!options.ready_file.empty() &&

@@ -1,6 +1,7 @@
 // Downloads of news feeds and their background refresh, against small feed
 // sites on 127.0.0.1 that each test starts itself.
 #include "net/fetch.h"
+#include "net/fetcher.h"
 #include "news/news_refresher.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,16 @@ std::vector<std::string> titles(const NewsStore &store, int category) {
   return out;
 }
 
+// A fetcher that may reach the feed sites of `urls` on loopback.
+Fetcher allowing(const std::vector<std::string> &urls) {
+  AddressPolicy policy;
+  for (const auto &url : urls) {
+    const auto parsed = parse_feed_url(url);
+    policy.allowed.push_back(parsed->host + ":" + std::to_string(parsed->port));
+  }
+  return Fetcher(policy);
+}
+
 TEST(NewsRefresh, PicksUpAGoodFeedAndKeepsItWhenTheFeedFails) {
   ChangingFeed feed;
   feed.answer(200, feed_of({"Gol al novantesimo", "Rigore parato"}));
@@ -246,8 +257,9 @@ TEST(NewsRefresh, PicksUpAGoodFeedAndKeepsItWhenTheFeedFails) {
   RefreshSettings settings;
   settings.interval = 10ms;
   settings.fetch = quick_limits();
-  NewsRefresher refresher(store, {{5, feed.url()}, {5, refused}, {6, feed.url()}}, settings,
-                          reports.sink());
+  Fetcher fetcher(allowing({feed.url(), refused}));
+  NewsRefresher refresher(fetcher, store, {{5, feed.url()}, {5, refused}, {6, feed.url()}},
+                          settings, reports.sink());
   const auto next_rounds = [&] { // a whole round that began after now
     return refresher.wait_for_rounds(refresher.rounds() + 2, 10s);
   };
@@ -285,18 +297,20 @@ TEST(NewsRefresh, StopsPromptlyWhileWaitingOrDownloading) {
   NewsStore store;
   RefreshSettings waiting;
   waiting.interval = 1h;
-  NewsRefresher idle(store, {{1, feed.url()}}, waiting);
+  SilentSite silent;
+  Fetcher fetcher(allowing({feed.url(), silent.url()}));
+  NewsRefresher idle(fetcher, store, {{1, feed.url()}}, waiting);
   ASSERT_TRUE(idle.wait_for_rounds(1, 10s));
   auto start = Clock::now();
   idle.stop();
   EXPECT_LT(Clock::now() - start, 1s);
 
-  SilentSite silent;
   RefreshSettings slow;
-  slow.fetch.read_timeout = 30s;
+  slow.fetch.stall_time = 30s;
   Reports reports;
-  auto busy = std::make_unique<NewsRefresher>(store, std::vector<FeedSource>{{1, silent.url()}},
-                                              slow, reports.sink());
+  auto busy = std::make_unique<NewsRefresher>(fetcher, store,
+                                              std::vector<FeedSource>{{1, silent.url()}}, slow,
+                                              reports.sink());
   ASSERT_TRUE(silent.wait_for_client(5s));
   start = Clock::now();
   busy->stop();
@@ -304,6 +318,32 @@ TEST(NewsRefresh, StopsPromptlyWhileWaitingOrDownloading) {
   EXPECT_EQ(busy->rounds(), 0u);
   EXPECT_EQ(reports.all(), ""); // a stop is no failure of the feed
   EXPECT_EQ(titles(store, 1), std::vector<std::string>{"Una"});
+}
+
+TEST(NewsRefresh, ASilentFeedHoldsUpNoOther) {
+  SilentSite silent;
+  ChangingFeed feed;
+  feed.answer(200, feed_of({"Subito"}));
+  NewsStore store;
+  Fetcher fetcher(allowing({silent.url(), feed.url()}));
+  RefreshSettings settings;
+  settings.fetch.stall_time = 30s;
+  settings.fetch.total_time = 60s;
+  Reports reports;
+  // The silent feed first: fetched one after the other, it would hold up the good one 30 s.
+  NewsRefresher refresher(fetcher, store, {{1, silent.url()}, {2, feed.url()}}, settings,
+                          reports.sink());
+  ASSERT_TRUE(silent.wait_for_client(5s));
+  const auto until = Clock::now() + 5s;
+  while (store.headlines(2)->empty() && Clock::now() < until)
+    std::this_thread::sleep_for(10ms); // the store tells no one; looked at until the limit
+  EXPECT_EQ(titles(store, 2), std::vector<std::string>{"Subito"});
+  EXPECT_EQ(refresher.rounds(), 0u); // the round waits for the silent feed
+
+  const auto start = Clock::now();
+  refresher.stop();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(reports.all(), "");
 }
 
 } // namespace

@@ -28,6 +28,16 @@ TEST(Options, NewsFeedsAndTheirInterval) {
   EXPECT_NE(usage_text().find("--news-feeds FILE"), std::string::npos);
 }
 
+TEST(Options, AddressesTheFetcherMayReach) {
+  const auto parsed = parse({"--allow-fetch", "127.0.0.1:8080", "--allow-fetch=[::1]:443",
+                             "--allow-fetch", "feeds.test:80"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.allow_fetch,
+            (std::vector<std::string>{"127.0.0.1:8080", "[::1]:443", "feeds.test:80"}));
+  EXPECT_TRUE(parse({}).options.allow_fetch.empty());
+  EXPECT_NE(usage_text().find("--allow-fetch HOST:PORT"), std::string::npos);
+}
+
 TEST(Options, PortsFaultsAndPaths) {
   const auto parsed = parse({"--port-base", "48800", "--site-ports=1,2,3,0", "--db", "/tmp/x.db",
                              "--log=/tmp/l", "--fault", "2=refuse", "--fault", "site3=slow",
@@ -71,6 +81,10 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
       {"--news-interval", "15m"},
       {"--db"},
       {"--db="},
+      {"--allow-fetch", "127.0.0.1"},
+      {"--allow-fetch", "127.0.0.1:0"},
+      {"--allow-fetch", "[::1]"},
+      {"--allow-fetch="},
       {"--frobnicate", "1"},
   };
   for (const auto &args : bad) {

@@ -779,7 +779,10 @@ TEST(StationServiceLife, NewsTickerShowsTheConfiguredFeed) {
   const auto feeds = service.folder() / "feeds.txt";
   std::ofstream(feeds) << "# calcio\n5 http://127.0.0.1:" << site_port << "/calcio.xml\n";
   std::string error;
-  ASSERT_TRUE(service.start({"--news-feeds", feeds.string()}, error)) << error;
+  ASSERT_TRUE(service.start({"--news-feeds", feeds.string(), "--allow-fetch",
+                             "127.0.0.1:" + std::to_string(site_port)},
+                            error))
+      << error;
   const bool read = asked.get_future().wait_for(10s) == std::future_status::ready;
 
   // The store takes the feed a moment after the site has sent it.
@@ -808,6 +811,40 @@ TEST(StationServiceLife, NewsTickerShowsTheConfiguredFeed) {
   EXPECT_FALSE(service.start({"--news-feeds", feeds.string()}, error, 10s));
   EXPECT_NE(error.find(feeds.string() + ": line 2: the category must be 1..15"), std::string::npos)
       << error;
+}
+
+TEST(StationServiceLife, FeedsNeverReachTheServiceItself) {
+  // A free port for mirror 1, named as a feed and as allowed: still never fetched.
+  int port = 0;
+  {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(probe, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+      port = ntohs(address.sin_port);
+    close(probe);
+  }
+  ASSERT_NE(port, 0);
+  ServiceProcess service;
+  const auto feeds = service.folder() / "feeds.txt";
+  const std::string own = "127.0.0.1:" + std::to_string(port);
+  std::ofstream(feeds) << "5 http://" << own << "/Radio/RssSintonia.asp?IdNotizia=5\n";
+  std::string error;
+  ASSERT_TRUE(service.start({"--news-feeds", feeds.string(), "--allow-fetch", own,
+                             "--mirror-ports", std::to_string(port) + ",0,0,0,0,0"},
+                            error))
+      << error;
+  const std::string refused = "address not allowed: " + own + " (a port of this service)";
+  for (const auto until = std::chrono::steady_clock::now() + 10s;
+       service.standard_error().find(refused) == std::string::npos &&
+       std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(20ms)) {
+  }
+  EXPECT_NE(service.standard_error().find(refused), std::string::npos) << service.standard_error();
+  EXPECT_EQ(service.stop(5s), 0);
 }
 
 TEST(StationServiceLife, RefusesToStartOnBadOptionsOrBusyPorts) {
