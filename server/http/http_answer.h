@@ -52,6 +52,8 @@ public:
   Progress write(int fd, std::size_t turn);
   // Frees what the answer held.
   void clear();
+  // Bytes sent so far, head and body.
+  std::uint64_t sent() const { return head_sent_ + body_sent_; }
 
 private:
   std::string_view next_bytes(bool &failed);

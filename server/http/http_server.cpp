@@ -30,6 +30,14 @@ constexpr std::uint64_t kWakeTag = kListenTag + 1;
 constexpr std::size_t kTurn = 256 * 1024;         // sent to one connection before the next
 constexpr std::size_t kMaxLingerBytes = 64 * 1024; // read and dropped after an answer
 constexpr int kAcceptsPerTurn = 64;
+// How long the listener rests when the process has no descriptor left and
+// none to spare: a queued connection cannot be taken, and watching the
+// listener meanwhile would only wake the loop again at once.
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
+
+// A descriptor held in reserve, given up for a moment when the process has
+// no other, to take a queued connection and close it.
+int open_spare() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
 // A socket bound to 127.0.0.1:port; listening unless `listening` is false
 // (then it only holds the port: connections are refused).
@@ -73,6 +81,8 @@ public:
     if (mailbox_)
       mailbox_->close(); // before its descriptor goes
     const std::lock_guard lock(listen_mutex_);
+    if (spare_fd_ >= 0)
+      close(spare_fd_);
     if (listen_fd_ >= 0)
       close(listen_fd_);
     if (wake_fd_ >= 0)
@@ -90,6 +100,7 @@ public:
     listen_fd_ = open_socket(port, port_);
     if (listen_fd_ < 0)
       return false;
+    spare_fd_ = open_spare();
     listening_ = true;
     watch(wake_fd_, kWakeTag, EPOLLIN);
     watch(listen_fd_, kListenTag, EPOLLIN);
@@ -120,6 +131,7 @@ public:
       close(listen_fd_);
     listen_fd_ = fd;
     listening_ = true;
+    resting_ = false;
     watch(listen_fd_, kListenTag, EPOLLIN);
     return true;
   }
@@ -149,6 +161,7 @@ private:
     Phase phase = Phase::Reading;
     Clock::time_point started;
     Clock::time_point deadline;
+    Clock::time_point moved; // while Writing: when the client last took some of the answer
     RequestReader reader;
     HttpAnswer pending; // while Waiting
     AnswerWriter writer;
@@ -192,6 +205,7 @@ private:
         }
       }
       expire();
+      wake_listener();
     }
     for (auto &[fd, conn] : conns_)
       close(fd);
@@ -201,11 +215,16 @@ private:
   int next_timeout() const {
     const auto now = Clock::now();
     auto wait = std::chrono::milliseconds(1000);
-    for (const auto &[fd, conn] : conns_) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(conn->deadline - now);
+    auto until = [&](Clock::time_point when) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - now);
       wait = std::min(wait, std::max(left + std::chrono::milliseconds(1),
                                      std::chrono::milliseconds(0)));
-    }
+    };
+    for (const auto &[fd, conn] : conns_)
+      until(conn->deadline);
+    const std::lock_guard lock(listen_mutex_);
+    if (resting_)
+      until(rest_until_);
     return static_cast<int>(wait.count());
   }
 
@@ -216,9 +235,15 @@ private:
       socklen_t length = sizeof peer;
       const int fd = accept4(listen_fd_, reinterpret_cast<sockaddr *>(&peer), &length,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0)
+      if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          if (shed_one())
+            continue;
+          rest_listener();
+        }
         return;
-      if (conns_.size() >= settings_.max_connections && !evict_oldest_reader()) {
+      }
+      if (conns_.size() >= settings_.max_connections && !evict_oldest()) {
         close(fd); // every connection is being answered: this one waits its turn elsewhere
         continue;
       }
@@ -236,13 +261,61 @@ private:
     }
   }
 
-  // Makes room: the connection that has been sending its request longest goes.
-  bool evict_oldest_reader() {
+  // No descriptor left in the process: the spare one is given up to take
+  // the first queued connection and close it at once, so that its client
+  // hears at once instead of waiting, then taken back. False when there
+  // was no spare, or another thread took the descriptor meanwhile.
+  bool shed_one() {
+    if (spare_fd_ < 0)
+      return false;
+    close(spare_fd_);
+    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0)
+      close(fd);
+    spare_fd_ = open_spare();
+    return fd >= 0 && spare_fd_ >= 0;
+  }
+
+  // The level-triggered listener would wake the loop at once, again and
+  // again, while no connection can be taken: it is not watched for a while.
+  void rest_listener() {
+    epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+    resting_ = true;
+    rest_until_ = Clock::now() + kAcceptRest;
+  }
+
+  void wake_listener() {
+    const std::lock_guard lock(listen_mutex_);
+    if (!resting_ || Clock::now() < rest_until_)
+      return;
+    resting_ = false;
+    if (spare_fd_ < 0)
+      spare_fd_ = open_spare();
+    if (listening_)
+      watch(listen_fd_, kListenTag, EPOLLIN);
+  }
+
+  // Makes room for a new connection: the one that has held its place
+  // without moving longest goes. A client sending its request (or lingering
+  // after its answer) counts from when it connected, one taking its answer
+  // from when it last took some. So one that stopped reading its answer goes
+  // before a fresh request, and one that reads on goes last.
+  bool evict_oldest() {
     Conn *oldest = nullptr;
-    for (auto &[fd, conn] : conns_)
-      if ((conn->phase == Phase::Reading || conn->phase == Phase::Lingering) &&
-          (!oldest || conn->started < oldest->started))
+    Clock::time_point oldest_since;
+    for (auto &[fd, conn] : conns_) {
+      Clock::time_point since;
+      if (conn->phase == Phase::Reading || conn->phase == Phase::Lingering)
+        since = conn->started;
+      else if (conn->phase == Phase::Writing)
+        since = conn->moved;
+      else
+        continue;
+      if (!oldest || since < oldest_since) {
         oldest = conn.get();
+        oldest_since = since;
+      }
+    }
     if (!oldest)
       return false;
     drop(*oldest);
@@ -325,15 +398,20 @@ private:
   void start_write(Conn &conn, HttpAnswer answer) {
     conn.writer.start(std::move(answer));
     conn.phase = Phase::Writing;
+    conn.moved = Clock::now();
     conn.deadline = Clock::now() + settings_.write_stall;
     interest(conn, EPOLLOUT);
     write_some(conn);
   }
 
   void write_some(Conn &conn) {
+    const auto before = conn.writer.sent();
     switch (conn.writer.write(conn.fd, kTurn)) {
     case AnswerWriter::Progress::Blocked:
-      conn.deadline = Clock::now() + settings_.write_stall;
+      if (conn.writer.sent() > before) {
+        conn.moved = Clock::now();
+        conn.deadline = conn.moved + settings_.write_stall;
+      }
       return;
     case AnswerWriter::Progress::Done: finish(conn); return;
     case AnswerWriter::Progress::Failed: drop(conn); return;
@@ -409,6 +487,9 @@ private:
   mutable std::mutex listen_mutex_;
   int listen_fd_ = -1;
   bool listening_ = false;
+  int spare_fd_ = -1;
+  bool resting_ = false; // the listener unwatched until rest_until_
+  Clock::time_point rest_until_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;

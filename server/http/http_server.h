@@ -4,9 +4,12 @@
 //
 // Every connection carries one request and is closed after its answer.
 // Hard limits: the request head (HttpLimits), a deadline for the whole
-// request (request_time), a cap of open connections (the oldest one still
-// sending its request makes room for a new one), and a deadline for an
-// answer that stops moving (write_stall). Handlers run on the server's
+// request (request_time), a cap of open connections (the one that has held
+// its place without moving longest makes room for a new one: a client still
+// sending its request, or one that stopped reading its answer), and a
+// deadline for an answer that stops moving (write_stall). When the process
+// has no descriptor left, queued connections are closed at once through a
+// spare one, or the listener rests a moment; it never spins. Handlers run on the server's
 // thread and must not block; a delayed answer is asked for with
 // HttpAnswer::delay, and an answer that is given later, from another
 // thread, with HttpAnswer::later.

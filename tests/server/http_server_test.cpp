@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <condition_variable>
@@ -40,6 +45,14 @@ protected:
           answer.set_body("page " + request.path);
           if (request.path == "/late")
             answer.delay = 400ms;
+          if (request.path == "/big") { // far more than the sockets' buffers hold
+            answer.body.reset();
+            answer.length = 1u << 30;
+            answer.generated = GeneratedBody{answer.length, [](std::uint64_t, std::size_t n, char *out) {
+                                               std::fill_n(out, n, 'b');
+                                               return n;
+                                             }};
+          }
           if (request.path.starts_with("/promised") || request.path == "/unkept") {
             answer.set_body("fallback");
             answer.delay = request.path == "/unkept" ? 300ms : 5000ms;
@@ -239,6 +252,129 @@ TEST_F(HttpServerTest, APromiseKeptAfterItsClientLeftOrTheServerStoppedGoesNowhe
   server_.reset();
   second->fulfil(given("after the end"));
   close(waiting);
+}
+
+TEST_F(HttpServerTest, ClientsThatNeverReadTheirAnswersAreEvictedOldestFirst) {
+  HttpServerSettings settings;
+  settings.max_connections = 16;
+  start(settings);
+  // The port full of requests for a large answer that nobody reads.
+  std::vector<int> stalled;
+  for (std::size_t i = 0; i < settings.max_connections; ++i) {
+    stalled.push_back(connect_to(port_));
+    ASSERT_GE(stalled.back(), 0);
+    const std::string request = "GET /big HTTP/1.1\r\nHost: a\r\n\r\n";
+    send(stalled.back(), request.data(), request.size(), MSG_NOSIGNAL);
+    // Its answer started: the server has taken the request.
+    pollfd p{stalled.back(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1) << i;
+  }
+  // A new client is answered, within a short time, the answers stuck longest
+  // making room; new answers never stuck are kept.
+  const auto start = Clock::now();
+  std::optional<std::string> answer;
+  while (Clock::now() - start < 2s && !(answer && answer->starts_with("HTTP/1.1 200 OK\r\n")))
+    answer = exchange(port_, kGet, 1000ms);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer->substr(0, 40);
+  EXPECT_NE(answer->find("page /page"), std::string::npos);
+  EXPECT_LT(Clock::now() - start, 2s);
+  // The first of the stuck ones went (what was under way reaches it, then
+  // the end); the last one is still there (its answer flows on when read).
+  auto closed = [](int fd) {
+    char buffer[65536];
+    for (std::size_t read = 0; read < (64u << 20);) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0)
+        return false;
+      const auto n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0)
+        return true;
+      read += static_cast<std::size_t>(n);
+    }
+    return false;
+  };
+  EXPECT_TRUE(closed(stalled.front()));
+  EXPECT_FALSE(closed(stalled.back()));
+  for (const int fd : stalled)
+    close(fd);
+}
+
+// The descriptors this process may still open, for a while: the rest are
+// taken, and the limit is lowered so that there are not millions to take.
+class DescriptorsTaken {
+public:
+  explicit DescriptorsTaken(int left) {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    int highest = 0;
+    if (DIR *folder = opendir("/proc/self/fd")) {
+      while (const dirent *entry = readdir(folder))
+        highest = std::max(highest, std::atoi(entry->d_name));
+      closedir(folder);
+    }
+    rlimit low = old_;
+    low.rlim_cur = static_cast<rlim_t>(highest + 64);
+    setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+      taken_.push_back(fd);
+    for (int i = 0; i < left && !taken_.empty(); ++i) {
+      close(taken_.back());
+      taken_.pop_back();
+    }
+  }
+  ~DescriptorsTaken() { release(); }
+  void release() {
+    for (const int fd : taken_)
+      close(fd);
+    taken_.clear();
+    setrlimit(RLIMIT_NOFILE, &old_);
+  }
+
+private:
+  rlimit old_{};
+  std::vector<int> taken_;
+};
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+TEST_F(HttpServerTest, WithoutDescriptorsItRestsAndServesAgainOnceThereAreSome) {
+  start({});
+  // Three clients' sockets, made while there are descriptors.
+  std::vector<int> clients;
+  for (int i = 0; i < 3; ++i)
+    clients.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  {
+    // Then no descriptor is left: their connections wait in the listener's
+    // queue, the server has none to take them with.
+    DescriptorsTaken taken(0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port_));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    for (const int fd : clients) {
+      ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+      send(fd, kGet.data(), kGet.size(), MSG_NOSIGNAL);
+    }
+    const double before = cpu_seconds();
+    std::this_thread::sleep_for(1s); // the span measured, not a synchronisation
+    const double used = cpu_seconds() - before;
+    EXPECT_LT(used, 0.15) << "CPU seconds in one second without descriptors";
+    // Their connections were closed, so that they need not wait to hear it.
+    for (const int fd : clients)
+      EXPECT_EQ(read_all(fd, 100ms), std::string());
+  }
+  for (const int fd : clients)
+    close(fd);
+  const auto start = Clock::now();
+  const auto answer = exchange(port_, kGet, 1000ms);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer->substr(0, 40);
+  EXPECT_LT(Clock::now() - start, 1s);
 }
 
 TEST_F(HttpServerTest, StopsListeningWhileKeepingThePortAndListensAgain) {
