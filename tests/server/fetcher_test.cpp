@@ -86,6 +86,7 @@ void limit_cases(const std::string &target, Upstream::Peer &peer) {
   peer.send(test::http_answer(404, ""));
 }
 
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizers' own memory would be counted
 // The most memory this process has held, from /proc.
 long peak_rss_kib() {
   std::ifstream status("/proc/self/status");
@@ -95,6 +96,7 @@ long peak_rss_kib() {
       return std::stol(line.substr(6));
   return -1;
 }
+#endif
 
 struct LimitCase {
   const char *target;
