@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace station {
@@ -185,6 +188,57 @@ TEST_F(Hardened, SlowAndIdleConnectionsSilenceNoPort) {
   for (const int fd : idle)
     close(fd);
   for (const int fd : trickling)
+    close(fd);
+}
+
+// The CPU time the process has used, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i)
+    if (i == 14 || i == 15) // utime, stime
+      ticks += std::stol(field);
+  return ticks;
+}
+
+// Waits until the process has used no more than a few ticks in 200 ms.
+bool settles(pid_t pid, std::chrono::seconds deadline) {
+  const auto until = Clock::now() + deadline;
+  for (long before = cpu_ticks(pid); Clock::now() < until;) {
+    std::this_thread::sleep_for(200ms);
+    const long now = cpu_ticks(pid);
+    if (now - before <= 2)
+      return true;
+    before = now;
+  }
+  return false;
+}
+
+TEST_F(Hardened, ListenersThatNeverReadSilenceNoPort) {
+  // Mirror 5 full of streams that nobody reads. Once their answers have
+  // stopped in the sockets' buffers, the port still answers new requests at
+  // once, again and again.
+  std::vector<int> stalled;
+  const auto stream = get_request("/stream/1.wav", host(4));
+  for (int i = 0; i < 128; ++i) {
+    stalled.push_back(connect_to(port(4)));
+    ASSERT_GE(stalled.back(), 0) << i;
+    send(stalled.back(), stream.data(), stream.size(), MSG_NOSIGNAL);
+  }
+  pollfd last{stalled.back(), POLLIN, 0};
+  ASSERT_EQ(poll(&last, 1, 5000), 1); // the last of them is in the port
+  ASSERT_TRUE(settles(service_->pid(), 60s)) << "still filling the streams' buffers";
+  for (int probe = 0; probe < 3; ++probe) {
+    const auto start = Clock::now();
+    const auto answer = exchange(port(4), get_request(kCatalogue, host(4)), 1000ms);
+    ASSERT_TRUE(answer) << "probe " << probe;
+    EXPECT_EQ(status_of(*answer), 200) << "probe " << probe;
+    EXPECT_LT(Clock::now() - start, 1s) << "probe " << probe;
+  }
+  for (const int fd : stalled)
     close(fd);
 }
 
