@@ -1,8 +1,7 @@
 #include "net/fetcher.h"
 
+#include "net/answer_head.h"
 #include "net/fetch.h"
-#include "text/ascii.h"
-#include "text/numbers.h"
 #include "text/printable.h"
 
 #include <curl/curl.h>
@@ -34,10 +33,6 @@ void init_curl_once() {
 
 std::string ms_text(std::chrono::milliseconds ms) { return std::to_string(ms.count()) + " ms"; }
 
-bool redirect_status(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // The address as curl is to read it: rebuilt from what parse_feed_url read, so that
 // curl and the checks here see one host, one port and one path.
 std::string canonical(const FeedUrl &url) {
@@ -62,28 +57,6 @@ std::optional<std::string> resolve_location(const std::string &base, const std::
   return resolved;
 }
 
-// The value of a header line "Name: value\r\n" when its name is `name` (lower case).
-std::optional<std::string_view> header_value(std::string_view line, std::string_view name) {
-  if (line.size() <= name.size() || line[name.size()] != ':' ||
-      !ascii::starts_with_nocase(line, name))
-    return std::nullopt;
-  auto value = line.substr(name.size() + 1);
-  while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
-    value.remove_suffix(1);
-  return ascii::trim_blanks(value);
-}
-
-// "HTTP/1.1 200 OK": 200; 0 when the line is no status line.
-int status_of_line(std::string_view line) {
-  if (!line.starts_with("HTTP/"))
-    return 0;
-  const auto space = line.find(' ');
-  if (space == std::string_view::npos || line.size() < space + 4)
-    return 0;
-  const auto code = parse_decimal(line.substr(space + 1, 3), 100, 999);
-  return code ? static_cast<int>(*code) : 0;
-}
-
 // One fetch: its request, its hops, and the state of the hop under way.
 struct Transfer {
   FetchId id = 0;
@@ -100,12 +73,7 @@ struct Transfer {
   std::mutex *policy_mutex = nullptr;
 
   // The hop under way.
-  std::size_t head_bytes = 0;
-  std::size_t head_lines = 0;
-  int status = 0;
-  bool head_done = false;
-  std::string location;
-  std::string content_type;
+  AnswerHead head{0, 0};
   std::string body;
   std::string refusal;         // why a callback stopped the hop
   std::string address_refused; // the last connection the policy refused
@@ -115,45 +83,19 @@ struct Transfer {
 std::size_t on_header(char *data, std::size_t size, std::size_t count, void *user) {
   auto &t = *static_cast<Transfer *>(user);
   const std::size_t length = size * count;
-  const std::string_view line(data, length);
-  const auto &limits = t.request.limits;
   t.last_byte = Clock::now();
-  t.head_bytes += length;
-  ++t.head_lines;
-  if (t.head_bytes > limits.max_header_bytes) {
-    t.refusal = "answer head larger than " + std::to_string(limits.max_header_bytes) + " bytes";
+  switch (t.head.take(std::string_view(data, length))) {
+  case AnswerHead::Next::More:
+  case AnswerHead::Next::Body:
+    return length;
+  case AnswerHead::Next::Follow:
+    t.follow = true;
+    return 0;
+  case AnswerHead::Next::Refuse:
+    t.refusal = t.head.refusal();
     return 0;
   }
-  if (t.head_lines > limits.max_header_lines) {
-    t.refusal = "answer head of more than " + std::to_string(limits.max_header_lines) + " lines";
-    return 0;
-  }
-  if (const int status = status_of_line(line)) {
-    t.status = status;
-    t.location.clear();
-    t.content_type.clear();
-    return length;
-  }
-  if (line == "\r\n" || line == "\n") {
-    if (t.status >= 100 && t.status < 200)
-      return length; // an interim answer; the real one follows
-    t.head_done = true;
-    if (redirect_status(t.status) && !t.location.empty()) {
-      t.follow = true;
-      return 0; // its body is of no use
-    }
-    if (t.status != 200) {
-      t.refusal = t.status == 0 ? std::string("no HTTP answer")
-                                : "HTTP status " + std::to_string(t.status);
-      return 0;
-    }
-    return length;
-  }
-  if (const auto value = header_value(line, "location"))
-    t.location = *value;
-  else if (const auto type = header_value(line, "content-type"))
-    t.content_type = printable_ascii(*type, kMaxQuote);
-  return length;
+  return 0;
 }
 
 std::size_t on_body(char *data, std::size_t size, std::size_t count, void *user) {
@@ -386,12 +328,7 @@ void Fetcher::Impl::begin(std::unique_ptr<Transfer> transfer) {
 
 std::string Fetcher::Impl::begin_hop(Transfer &t, const std::string &url) {
   t.url = url;
-  t.head_bytes = 0;
-  t.head_lines = 0;
-  t.status = 0;
-  t.head_done = false;
-  t.location.clear();
-  t.content_type.clear();
+  t.head = AnswerHead(t.request.limits.max_header_bytes, t.request.limits.max_header_lines);
   t.body.clear();
   t.refusal.clear();
   t.address_refused.clear();
@@ -454,10 +391,11 @@ void Fetcher::Impl::hop_done(FetchId id, CURLcode code) {
   end_hop(t);
   const auto &limits = t.request.limits;
   if (t.follow) {
-    const auto safe_location = printable_ascii(t.location, kMaxQuote);
+    const auto &location = t.head.location();
+    const auto safe_location = printable_ascii(location, kMaxQuote);
     if (t.redirects >= limits.max_redirects)
       return finish(id, "more than " + std::to_string(limits.max_redirects) + " redirects");
-    const auto next = resolve_location(t.url, t.location);
+    const auto next = resolve_location(t.url, location);
     const auto parsed = next ? parse_feed_url(*next) : std::nullopt;
     if (!parsed)
       return finish(id, "redirected to an address that is not http(s): " + safe_location);
@@ -472,12 +410,12 @@ void Fetcher::Impl::hop_done(FetchId id, CURLcode code) {
   if (!t.refusal.empty())
     return finish(id, t.refusal);
   if (code == CURLE_OK) {
-    if (t.status != 200 || !t.head_done)
+    if (t.head.status() != 200 || !t.head.complete())
       return finish(id, "no HTTP answer");
     FetchResult result;
     result.body = std::move(t.body);
     result.url = t.url;
-    result.content_type = t.content_type;
+    result.content_type = t.head.content_type();
     return finish(id, std::move(result));
   }
   const std::string said = printable_ascii(
@@ -496,7 +434,7 @@ void Fetcher::Impl::hop_done(FetchId id, CURLcode code) {
   case CURLE_OUT_OF_MEMORY:
     // curl's own bound on a single head line, far above max_header_bytes, was passed
     // before the line reached on_header.
-    if (!t.head_done)
+    if (!t.head.complete())
       return finish(id, "answer head larger than " + std::to_string(limits.max_header_bytes) +
                             " bytes");
     return finish(id, "download failed: " + said);

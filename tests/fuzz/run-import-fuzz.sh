@@ -11,7 +11,8 @@ binary="$work/fuzz_$reader"
 sources=("$src/tests/fuzz/fuzz_$reader.cpp" "$server/import/playlist_reader.cpp" "$server/import/station_json_reader.cpp" "$server/import/import_reader.cpp"
          "$server/import/import_text.cpp" "$server/import/stream_address.cpp" "$server/import/station_import.cpp"
          "$server/directory/directory.cpp" "$server/directory/directory_streams.cpp" "$server/directory/seed.cpp" "$server/net/fetch.cpp"
-         "$server/text/cp1252.cpp" "$server/text/utf8.cpp" "$server/text/numbers.cpp" "$server/text/web_address.cpp")
+         "$server/text/cp1252.cpp" "$server/text/utf8.cpp" "$server/text/numbers.cpp" "$server/text/web_address.cpp"
+         "$server/text/printable.cpp")
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" "$src/tests/fuzz/fuzz_import.h" -newer "$binary")$(find "$server" -name '*.h' -newer "$binary")" ]; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$server" -I"$src/tests/fuzz" $(pkg-config --cflags cpp-httplib) \
