@@ -4,10 +4,6 @@
 // screen readers read it with. The station rows and the links are buttons whose press does
 // what a click does, the catalogue pane is nowhere in the tree, and the page a row opens in
 // the listening pane is read as text.
-//
-// libatspi comes first: its GLib headers name struct members "signals", which Qt defines.
-#include <atspi/atspi.h>
-
 #include "platform/screenreader.h"
 #include "platform/textfile.h"
 #include "realdesktop.h"
@@ -23,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atspi/atspi.h>
 
 #include <algorithm>
 #include <csignal>
