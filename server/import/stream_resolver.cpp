@@ -2,6 +2,7 @@
 
 #include "import/import_reader.h"
 #include "import/stream_address.h"
+#include "net/fetcher.h"
 
 #include <future>
 #include <map>
@@ -91,6 +92,24 @@ AsyncPlaylistFetch inline_fetch(PlaylistFetch fetch) {
     std::string error;
     auto text = fetch(address, error);
     done(std::move(text), std::move(error));
+  };
+}
+
+AsyncPlaylistFetch playlist_fetch(Fetcher &fetcher) {
+  return [&fetcher](const std::string &address, PlaylistDone done) {
+    FetchRequest request;
+    request.url = address;
+    request.reach = Reach::HomeNetwork;
+    request.limits.connect_timeout = std::chrono::milliseconds(3000);
+    request.limits.stall_time = std::chrono::milliseconds(3000);
+    request.limits.total_time = std::chrono::milliseconds(5000);
+    request.limits.max_bytes = kMaxPlaylistBytes;
+    fetcher.start(std::move(request), [done = std::move(done)](FetchResult result) {
+      if (result.error.empty())
+        done(std::move(result.body), {});
+      else
+        done(std::nullopt, std::move(result.error));
+    });
   };
 }
 

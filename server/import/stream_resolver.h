@@ -13,6 +13,8 @@
 
 namespace station {
 
+class Fetcher;
+
 enum class StreamKind {
   Direct,     // an address the player can be given
   Hls,        // segmented HTTP live streaming
@@ -50,6 +52,11 @@ ResolvedStream resolve_stream(const std::string &address, const PlaylistFetch &f
 
 // A fetch that answers before it returns, as an asynchronous one.
 AsyncPlaylistFetch inline_fetch(PlaylistFetch fetch);
+
+// Playlists read through the service's fetcher: kMaxPlaylistBytes at most,
+// 5 s for the whole of each, and addresses on the user's home network
+// allowed (the stations are the user's own imports), loopback never.
+AsyncPlaylistFetch playlist_fetch(Fetcher &fetcher);
 
 // Resolutions kept for a while, so that every play of a station does not
 // fetch its playlists again. Failed ones are kept too, for less long: a dead

@@ -11,6 +11,7 @@
 #include "directory/seed.h"
 #include "service/service.h"
 #include "service/shutdown.h"
+#include "import/stream_resolver.h"
 
 #include <chrono>
 #include <csignal>
@@ -146,9 +147,11 @@ int run_service(const Options &options) {
   }
 
   // The service's one way out to the network: the news refresher fetches through it, and
-  // whatever else fetches (player pages resolving playlists) is to be handed this same one.
+  // the player pages resolve the playlists of imported stations through it.
   // It outlives everything below that uses it.
   Fetcher fetcher(fetch_policy(options));
+  // The playlists of imported stations, read as their player pages ask.
+  StreamCache streams(playlist_fetch(fetcher));
   for (const auto &entry : fetcher.unresolved())
     complain("--allow-fetch " + entry + ": no address found; not allowed");
 
@@ -173,7 +176,7 @@ int run_service(const Options &options) {
   for (int n = 1; n <= kSiteCount; ++n)
     sites.emplace(endpoint_name({PortKind::Site, n}),
                   "127.0.0.1:" + std::to_string(listeners.port({PortKind::Site, n})));
-  service.attach(listeners, sites, address_list(listeners, "\n"));
+  service.attach(listeners, sites, address_list(listeners, "\n"), &streams);
 
   for (const auto &fault : options.faults)
     if (!apply_fault(fault.endpoint, fault.mode, std::nullopt, faults, listeners, error)) {

@@ -44,7 +44,9 @@ public:
     }
 
     // Imports the M3U text, starts the service; an empty text when all went well.
-    QString start(const QByteArray &m3u)
+    // `playlistHost` ("127.0.0.1:port") serves the station's playlist: the service
+    // reads playlists on loopback only where it is told to.
+    QString start(const QByteArray &m3u, const QString &playlistHost = {})
     {
         const QString playlist = m_work.filePath(QStringLiteral("stations.m3u"));
         QFile file(playlist);
@@ -62,10 +64,13 @@ public:
 
         const QString ready = m_work.filePath(QStringLiteral("ready"));
         m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_service.start(servicePath(), {QStringLiteral("--db"), db, QStringLiteral("--mirror-ports"),
-                                        QStringLiteral("0,0,0,0,0,0"), QStringLiteral("--site-ports"),
-                                        QStringLiteral("0,0,0,0"), QStringLiteral("--ready-file"), ready,
-                                        QStringLiteral("--exit-with-parent")});
+        QStringList arguments{QStringLiteral("--db"), db, QStringLiteral("--mirror-ports"),
+                              QStringLiteral("0,0,0,0,0,0"), QStringLiteral("--site-ports"),
+                              QStringLiteral("0,0,0,0"), QStringLiteral("--ready-file"), ready,
+                              QStringLiteral("--exit-with-parent")};
+        if (!playlistHost.isEmpty())
+            arguments << QStringLiteral("--allow-fetch") << playlistHost;
+        m_service.start(servicePath(), arguments);
         if (!m_service.waitForStarted(10000) || !QTest::qWaitFor([&] { return QFile::exists(ready); }, 15000))
             return QStringLiteral("the service did not start");
         QFile readyFile(ready);
@@ -192,7 +197,8 @@ private slots:
         const QString name = QStringLiteral("Radio Prova Import");
         ImportedService service;
         const QString failure =
-            service.start(playlistOf(name, QStringLiteral("http://127.0.0.1:%1/listen.pls").arg(radio.port())));
+            service.start(playlistOf(name, QStringLiteral("http://127.0.0.1:%1/listen.pls").arg(radio.port())),
+                          QStringLiteral("127.0.0.1:%1").arg(radio.port()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         EngineRig rig(1);
@@ -244,7 +250,8 @@ private slots:
 
         const QString name = QStringLiteral("Radio Segmenti");
         ImportedService service;
-        const QString failure = service.start(playlistOf(name, hls.address(QStringLiteral("/hls/index.m3u8"))));
+        const QString failure = service.start(playlistOf(name, hls.address(QStringLiteral("/hls/index.m3u8"))),
+                                              QStringLiteral("127.0.0.1:%1").arg(hls.port()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         EngineRig rig(1);
