@@ -35,7 +35,7 @@ started=0
 for attempt in 1 2 3 4 5; do
   rm -f "$work/ready" "$work/directory.sqlite"
   "${SINTONIA_TEST_SERVICE:-$tree/server/sintonia-station-service}" --port-base "$base" --control --exit-with-parent \
-    --db "$work/directory.sqlite" \
+    --db "$work/directory.sqlite" --directory-source none \
     --log "$SINTONIA_TEST_SERVICE_LOG" --ready-file "$work/ready" >"$work/service.out" 2>&1 &
   service=$!
   for _ in $(seq 150); do

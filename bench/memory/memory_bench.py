@@ -294,7 +294,7 @@ def main():
         # A port of the range may be held by a connection of another program that has just
         # ended (TIME_WAIT): then the next range is tried.
         server = subprocess.Popen([str(service), "--port-base", str(PORT_BASE), "--db", str(work / "db.sqlite"),
-                                   "--ready-file", str(ready), "--exit-with-parent"],
+                                   "--ready-file", str(ready), "--exit-with-parent", "--directory-source", "none"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if ready.exists() or server.poll() is not None:

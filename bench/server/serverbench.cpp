@@ -110,7 +110,8 @@ struct Service {
       const std::string ready_path = ready.string();
       execl(binary.c_str(), binary.c_str(), "--mirror-ports", "0,0,0,0,0,0", "--site-ports",
             "0,0,0,0", "--db", db.c_str(), "--log", log.c_str(), "--ready-file",
-            ready_path.c_str(), "--exit-with-parent", static_cast<char *>(nullptr));
+            ready_path.c_str(), "--exit-with-parent", "--directory-source", "none",
+            static_cast<char *>(nullptr));
       _exit(127);
     }
     const auto until = Clock::now() + 15s;

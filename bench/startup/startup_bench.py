@@ -96,7 +96,7 @@ def main():
     (config / "sintonia" / "ServerSN.txt").write_bytes("".join(h + "\r\n" for h in hosts).encode())
     ready = work / "ready"
     server = subprocess.Popen([str(service), "--port-base", "49800", "--db", str(work / "db.sqlite"),
-                               "--ready-file", str(ready), "--exit-with-parent"],
+                               "--ready-file", str(ready), "--exit-with-parent", "--directory-source", "none"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(100):
         if ready.exists():

@@ -3,6 +3,7 @@
 #include "service/control.h"
 #include "net/address_policy.h"
 #include "text/numbers.h"
+#include "text/web_address.h"
 
 #include <cstdlib>
 #include <set>
@@ -88,6 +89,19 @@ std::string apply(std::string_view name, std::string_view value, Options &option
     if (!parse_host_port(value))
       return "expected HOST:PORT or [IPv6]:PORT";
     options.allow_fetch.emplace_back(value);
+  }
+  else if (name == "--directory-source") {
+    // The last word holds: a server after "none" turns the copy on again.
+    if (value == "none") {
+      options.directory_copy = false;
+      options.directory_sources.clear();
+      return {};
+    }
+    const auto address = parse_web_address(value);
+    if (!address || address->target != "/")
+      return "expected none or http(s)://HOST[:PORT]";
+    options.directory_copy = true;
+    options.directory_sources.emplace_back(value);
   }
   else if (name == "--ready-file")
     options.ready_file = value;
@@ -187,6 +201,12 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
                          on this machine or a private network, as a test's own
                          feed and playlist hosts are; never from one of the
                          service's own ports (repeatable)
+  --directory-source URL|none
+                         keep the copy of the community radio directory from the
+                         server at URL (http(s)://HOST[:PORT]; repeatable: tried in
+                         order), or with none keep no copy and make no request to it
+                         (the last word holds); without it the servers are found
+                         through DNS (all.api.radio-browser.info)
   --control              serve the control pages under /_control/ (for tests)
   --ready-file PATH      once every port listens, write the ten addresses there
   --exit-with-parent     stop when the parent process ends

@@ -27,6 +27,10 @@ struct Options {
   std::vector<FaultSetting> faults;
   std::vector<std::string> host_names; // more names the Host header may give (host_names.h)
   std::vector<std::string> allow_fetch; // "HOST:PORT" the fetcher may reach whatever its class
+  // The community radio directory's servers, tried in this order ("http(s)://host[:port]");
+  // empty: found through DNS. directory_copy false (--directory-source none): no copy at all.
+  std::vector<std::string> directory_sources;
+  bool directory_copy = true;
   int slow_ms = 20000;
   std::string news_feeds;        // empty: only the sample news, no network
   int news_interval_s = 15 * 60; // between two reads of the news feeds

@@ -67,7 +67,8 @@ public:
         QStringList arguments{QStringLiteral("--db"), db, QStringLiteral("--mirror-ports"),
                               QStringLiteral("0,0,0,0,0,0"), QStringLiteral("--site-ports"),
                               QStringLiteral("0,0,0,0"), QStringLiteral("--ready-file"), ready,
-                              QStringLiteral("--exit-with-parent")};
+                              QStringLiteral("--exit-with-parent"), QStringLiteral("--directory-source"),
+                              QStringLiteral("none")};
         if (!playlistHost.isEmpty())
             arguments << QStringLiteral("--allow-fetch") << playlistHost;
         m_service.start(servicePath(), arguments);

@@ -114,7 +114,7 @@ step "the installed station service serves the HLS player"
 if [ -f "$build/server/web/hls.light.min.js" ]; then
   [ -f "$prefix/share/sintonia-station-service/web/hls.light.min.js" ] || fail "not installed: the HLS player"
   "$prefix/bin/sintonia-station-service" --db "$work/hls.sqlite" --mirror-ports 0,0,0,0,0,0 \
-    --site-ports 0,0,0,0 --ready-file "$work/hls-ready" --exit-with-parent >"$work/hls-service.log" 2>&1 &
+    --site-ports 0,0,0,0 --ready-file "$work/hls-ready" --exit-with-parent --directory-source none >"$work/hls-service.log" 2>&1 &
   service_pid=$!
   for _ in $(seq 100); do [ -s "$work/hls-ready" ] && break; sleep 0.1; done
   host=$(head -1 "$work/hls-ready" 2>/dev/null | tr -d '\r')

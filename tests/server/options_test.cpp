@@ -38,6 +38,30 @@ TEST(Options, AddressesTheFetcherMayReach) {
   EXPECT_NE(usage_text().find("--allow-fetch HOST:PORT"), std::string::npos);
 }
 
+TEST(Options, CommunityDirectorySource) {
+  const auto found = parse({});
+  EXPECT_TRUE(found.options.directory_copy); // the real directory, its servers found through DNS
+  EXPECT_TRUE(found.options.directory_sources.empty());
+
+  const auto none = parse({"--directory-source", "none"});
+  ASSERT_EQ(none.error, "");
+  EXPECT_FALSE(none.options.directory_copy);
+
+  // Servers tried in order; the last word holds, so a test may name its own after "none".
+  const auto two = parse({"--directory-source", "none", "--directory-source", "http://127.0.0.1:8080",
+                          "--directory-source=https://de1.api.radio-browser.info"});
+  ASSERT_EQ(two.error, "");
+  EXPECT_TRUE(two.options.directory_copy);
+  EXPECT_EQ(two.options.directory_sources,
+            (std::vector<std::string>{"http://127.0.0.1:8080", "https://de1.api.radio-browser.info"}));
+  EXPECT_FALSE(parse({"--directory-source", "http://a.test", "--directory-source", "none"})
+                   .options.directory_copy);
+
+  for (const char *bad : {"ftp://a.test", "a.test", "http://a.test/json", "http://u@a.test", ""})
+    EXPECT_NE(parse({"--directory-source", bad}).error, "") << bad;
+  EXPECT_NE(usage_text().find("--directory-source URL|none"), std::string::npos);
+}
+
 TEST(Options, PortsFaultsAndPaths) {
   const auto parsed = parse({"--port-base", "48800", "--site-ports=1,2,3,0", "--db", "/tmp/x.db",
                              "--log=/tmp/l", "--fault", "2=refuse", "--fault", "site3=slow",

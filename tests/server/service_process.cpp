@@ -65,7 +65,10 @@ bool ServiceProcess::start(const std::vector<std::string> &extra, std::string &e
                                    "--db", db_file().string(),
                                    "--log", log_file().string(),
                                    "--ready-file", ready_file().string(),
-                                   "--exit-with-parent"};
+                                   "--exit-with-parent",
+                                   // No test reaches the community directory: a test that
+                                   // wants a copy names its own server after this.
+                                   "--directory-source", "none"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char *> argv;
   for (auto &arg : args)
