@@ -2,7 +2,7 @@
 
 #include "import/import_text.h"
 #include "directory/import_transaction.h"
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "directory/seed.h"
 #include "import/stream_address.h"
 #include "text/ascii.h"

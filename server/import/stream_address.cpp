@@ -1,6 +1,6 @@
 #include "import/stream_address.h"
 
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "text/ascii.h"
 #include "text/web_address.h"
 

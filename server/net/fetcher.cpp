@@ -1,7 +1,7 @@
 #include "net/fetcher.h"
 
 #include "net/answer_head.h"
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "text/printable.h"
 
 #include <curl/curl.h>
@@ -366,7 +366,9 @@ void Fetcher::Impl::set_options(Transfer &t, const std::string &url) {
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, t.request.user_agent.empty()
+                                             ? kUserAgent
+                                             : t.request.user_agent.c_str());
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);

@@ -38,14 +38,13 @@ struct FetchLimits {
   std::size_t max_header_lines = 100;
   std::size_t max_bytes = kMaxFetchBytes;      // of the body, as decompressed
   int max_redirects = 3;
-  // Of each read, for fetch_feed (fetch.h) only; the Fetcher has stall_time.
-  std::chrono::milliseconds read_timeout{10000};
 };
 
 struct FetchRequest {
   std::string url;
   FetchLimits limits;
   Reach reach = Reach::Public;
+  std::string user_agent; // empty: "sintonia-station-service"
 };
 
 struct FetchResult {

@@ -1,6 +1,6 @@
 #include "news/news_config.h"
 
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "news/news_store.h"
 #include "text/numbers.h"
 

@@ -2,7 +2,7 @@
 // configured list of feeds.
 #include "text/cp1252.h"
 #include "news/news_config.h"
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "news/news_store.h"
 #include "news/news_text.h"
 #include "pages/pages.h"

@@ -1,6 +1,6 @@
 // Downloads of news feeds and their background refresh, against small feed
 // sites on 127.0.0.1 that each test starts itself.
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "net/fetcher.h"
 #include "news/news_refresher.h"
 
@@ -106,10 +106,23 @@ int closed_port() {
 FetchLimits quick_limits() {
   FetchLimits limits;
   limits.connect_timeout = 2s;
-  limits.read_timeout = 2s;
+  limits.stall_time = 2s;
   limits.total_time = 10s;
   limits.max_bytes = 4096;
   return limits;
+}
+
+// A fetcher allowed to reach the feed sites of these tests on loopback.
+AddressPolicy allowing(const std::vector<int> &ports) {
+  AddressPolicy policy;
+  for (const int port : ports)
+    policy.allowed.push_back("127.0.0.1:" + std::to_string(port));
+  return policy;
+}
+
+int port_of(const std::string &url) {
+  const auto colon = url.find(':', url.find("//"));
+  return std::stoi(url.substr(colon + 1));
 }
 
 TEST(FeedDownload, AnswersRedirectsAndRefusals) {
@@ -150,6 +163,7 @@ TEST(FeedDownload, AnswersRedirectsAndRefusals) {
     std::string body;  // expected on success
     std::string error; // expected start of the error otherwise
   };
+  const int closed = closed_port();
   const std::vector<Case> cases = {
       {site.url("/ok"), good, ""},
       {site.url("/r1"), good, ""}, // three redirects: absolute, rooted and relative
@@ -160,14 +174,14 @@ TEST(FeedDownload, AnswersRedirectsAndRefusals) {
       {site.url("/nowhere"), "", "HTTP status 302"},
       {site.url("/error"), "", "HTTP status 500"},
       {site.url("/missing"), "", "HTTP status 404"},
-      {"http://127.0.0.1:" + std::to_string(closed_port()) + "/", "", "cannot connect"},
-      {"https" + site.url("/ok").substr(4), "", "download failed"}, // not a TLS server
+      {"http://127.0.0.1:" + std::to_string(closed) + "/", "", "cannot connect"},
+      {"https" + site.url("/ok").substr(4), "", "TLS failed"}, // not a TLS server
       {"file:///etc/passwd", "", "not an http(s) address"},
   };
+  Fetcher fetcher(allowing({port_of(site.url("/")), closed}));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.url);
-    FetchCancel cancel;
-    const auto result = fetch_feed(c.url, quick_limits(), cancel);
+    const auto result = fetcher.get({c.url, quick_limits()});
     EXPECT_EQ(result.error.substr(0, c.error.size()), c.error) << result.error;
     EXPECT_EQ(result.body, c.body);
   }
@@ -176,12 +190,12 @@ TEST(FeedDownload, AnswersRedirectsAndRefusals) {
 TEST(FeedDownload, ServerThatNeverAnswersTimesOut) {
   SilentSite silent;
   auto limits = quick_limits();
-  limits.read_timeout = 300ms;
-  FetchCancel cancel;
+  limits.stall_time = 300ms;
+  Fetcher fetcher(allowing({port_of(silent.url())}));
   const auto start = Clock::now();
-  const auto result = fetch_feed(silent.url(), limits, cancel);
+  const auto result = fetcher.get({silent.url(), limits});
   const auto took = Clock::now() - start;
-  EXPECT_EQ(result.error, "no answer within 300 ms");
+  EXPECT_EQ(result.error, "no byte within 300 ms");
   EXPECT_GE(took, 250ms);
   EXPECT_LT(took, 3s);
 }

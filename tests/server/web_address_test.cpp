@@ -1,6 +1,6 @@
 // The one reader of web addresses, and every place of the service that reads one.
 #include "import/stream_address.h"
-#include "net/fetch.h"
+#include "net/fetch_address.h"
 #include "news/news_feed.h"
 #include "news/news_text.h"
 #include "service/host_names.h"
