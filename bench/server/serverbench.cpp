@@ -12,7 +12,9 @@
 //      service's largest resident size, how many of those requests were
 //      answered within a second, and the slowest answer.
 // Figures only: nothing here fails.
+#include "directory/directory.h"
 #include "raw_client.h"
+#include "upstream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -92,26 +94,61 @@ std::string get(const std::string &target, int port, const std::string &extra = 
 
 // ---- the service ----
 
+// Whether the service's --help names the option.
+bool knows(const std::string &binary, const std::string &option) {
+  FILE *pipe = popen(("'" + binary + "' --help 2>&1").c_str(), "r");
+  if (!pipe)
+    return true;
+  std::string help;
+  char buffer[4096];
+  while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe))
+    help.append(buffer, n);
+  pclose(pipe);
+  return help.find(option) != std::string::npos;
+}
+
 struct Service {
   pid_t pid = -1;
   std::filesystem::path folder;
   std::vector<int> ports;
 
-  bool start(const std::string &binary) {
+  std::int64_t stalled_station = 0; // imported, its playlist on a host that stalls
+
+  // `stalling` ("127.0.0.1:port"): a playlist host that the directory gets a station of.
+  bool start(const std::string &binary, const std::string &stalling) {
     folder = std::filesystem::temp_directory_path() /
              ("sintonia-server-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto ready = folder / "ready";
+    const std::string db = (folder / "db.sqlite").string();
+    // An older service (--service, to compare) may know neither option, nor the
+    // directory as this one writes it: it gets no stalled station.
+    const bool current = knows(binary, "--allow-fetch");
+    {
+      std::ofstream list(folder / "stalled.m3u", std::ios::binary);
+      list << "#EXTM3U\n#EXTINF:-1,Radio Ferma\nhttp://" << stalling << "/stalled.pls\n";
+    }
+    const std::string import = "'" + binary + "' --db '" + db + "' --import '" +
+                               (folder / "stalled.m3u").string() + "' >/dev/null 2>&1";
+    if (current && std::system(import.c_str()) == 0) {
+      station::Directory directory(db);
+      for (const auto &imported : directory.imported_stations())
+        stalled_station = imported.station.id;
+    }
     pid = fork();
     if (pid == 0) {
-      const std::string db = (folder / "db.sqlite").string();
       const std::string log = (folder / "requests.log").string();
       const std::string ready_path = ready.string();
-      execl(binary.c_str(), binary.c_str(), "--mirror-ports", "0,0,0,0,0,0", "--site-ports",
-            "0,0,0,0", "--db", db.c_str(), "--log", log.c_str(), "--ready-file",
-            ready_path.c_str(), "--exit-with-parent", "--directory-source", "none",
-            static_cast<char *>(nullptr));
+      if (current)
+        execl(binary.c_str(), binary.c_str(), "--mirror-ports", "0,0,0,0,0,0", "--site-ports",
+              "0,0,0,0", "--db", db.c_str(), "--log", log.c_str(), "--ready-file",
+              ready_path.c_str(), "--exit-with-parent", "--directory-source", "none",
+              "--allow-fetch", stalling.c_str(), static_cast<char *>(nullptr));
+      else
+        execl(binary.c_str(), binary.c_str(), "--mirror-ports", "0,0,0,0,0,0", "--site-ports",
+              "0,0,0,0", "--db", db.c_str(), "--log", log.c_str(), "--ready-file",
+              ready_path.c_str(), "--exit-with-parent", static_cast<char *>(nullptr));
       _exit(127);
     }
     const auto until = Clock::now() + 15s;
@@ -294,6 +331,13 @@ std::vector<Attack> attacks(const std::string &bomb) {
                                std::to_string(form.size()) + "\r\n\r\n" + form);
          }
        }},
+      {"player pages of a playlist host that stalls", 4,
+       [](const Service &s, int, const std::atomic<bool> &stop) {
+         // Pages of other sites open the station over and over, on mirror 1.
+         const std::string target = "/Radio/mostraRadio.asp?Id=" + std::to_string(s.stalled_station);
+         while (!stop.load())
+           ask(s.ports[0], get(target, s.ports[0], "Sec-Fetch-Site: cross-site\r\n"), 10000ms);
+       }},
       {"foreign Host and ranges", 1,
        [](const Service &s, int, const std::atomic<bool> &stop) {
          while (!stop.load()) {
@@ -357,8 +401,14 @@ int main(int argc, char **argv) {
     else if (name == "--only")
       only = argv[i + 1];
   }
+  // A playlist host that sends one byte of its head every 2 s, for as long as it is asked.
+  station::test::Upstream stalling([](const std::string &, station::test::Upstream::Peer &peer) {
+    for (const char c : std::string("HTTP/1.1 200 OK\r\nX-Slow: ") + std::string(200, 'a'))
+      if (!peer.send(std::string_view(&c, 1)) || !peer.pause(2000ms))
+        return;
+  });
   Service service;
-  if (!service.start(binary)) {
+  if (!service.start(binary, stalling.allow_entry())) {
     std::fprintf(stderr, "the service did not start: %s\n", binary.c_str());
     return 1;
   }
