@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace station {
@@ -41,6 +42,10 @@ struct FetchLimits {
 };
 
 struct FetchRequest {
+  FetchRequest(std::string url_ = {}, FetchLimits limits_ = {}, Reach reach_ = Reach::Public,
+               std::string user_agent_ = {})
+      : url(std::move(url_)), limits(limits_), reach(reach_), user_agent(std::move(user_agent_)) {}
+
   std::string url;
   FetchLimits limits;
   Reach reach = Reach::Public;
