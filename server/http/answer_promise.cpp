@@ -17,10 +17,24 @@ std::vector<std::pair<std::uint64_t, HttpAnswer>> AnswerMailbox::take() {
   return std::exchange(posted_, {});
 }
 
+void AnswerMailbox::ready(std::uint64_t connection) {
+  const std::lock_guard lock(mutex_);
+  if (!open_)
+    return;
+  ready_.push_back(connection);
+  wake_(wake_fd_);
+}
+
+std::vector<std::uint64_t> AnswerMailbox::take_ready() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(ready_, {});
+}
+
 void AnswerMailbox::close() {
   const std::lock_guard lock(mutex_);
   open_ = false;
   posted_.clear();
+  ready_.clear();
 }
 
 AnswerPromise::AnswerPromise() = default;

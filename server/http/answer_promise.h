@@ -24,6 +24,9 @@ public:
 
   void post(std::uint64_t connection, HttpAnswer answer);
   std::vector<std::pair<std::uint64_t, HttpAnswer>> take();
+  // A pushed body (push_body.h) of the connection has bytes again, or has ended.
+  void ready(std::uint64_t connection);
+  std::vector<std::uint64_t> take_ready();
   void close();
 
 private:
@@ -32,6 +35,7 @@ private:
   int wake_fd_;
   bool open_ = true;
   std::vector<std::pair<std::uint64_t, HttpAnswer>> posted_;
+  std::vector<std::uint64_t> ready_;
 };
 
 class AnswerPromise {

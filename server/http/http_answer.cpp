@@ -60,7 +60,9 @@ void AnswerWriter::start(HttpAnswer answer) {
           std::string(status_reason(answer_.status)) + "\r\n";
   for (const auto &[name, value] : answer_.headers)
     head_ += name + ": " + value + "\r\n";
-  head_ += "Content-Length: " + std::to_string(answer_.length) + "\r\nConnection: close\r\n\r\n";
+  if (!answer_.pushed)
+    head_ += "Content-Length: " + std::to_string(answer_.length) + "\r\n";
+  head_ += "Connection: close\r\n\r\n";
   head_sent_ = 0;
   body_sent_ = 0;
   piece_.clear();
@@ -76,10 +78,22 @@ void AnswerWriter::clear() {
 }
 
 // What is left to send now: the head, then the body's next bytes.
-std::string_view AnswerWriter::next_bytes(bool &failed) {
+std::string_view AnswerWriter::next_bytes(bool &failed, bool &waiting) {
   if (head_sent_ < head_.size())
     return std::string_view(head_).substr(head_sent_);
   const auto &a = answer_;
+  if (a.pushed && !a.head_only) {
+    if (piece_sent_ < piece_.size())
+      return std::string_view(piece_).substr(piece_sent_);
+    piece_.resize(kPiece);
+    std::size_t count = 0;
+    const auto read = a.pushed->read(piece_.data(), piece_.size(), count);
+    piece_.resize(count);
+    piece_sent_ = 0;
+    if (read == PushBody::Read::Wait)
+      waiting = true;
+    return piece_;
+  }
   if (a.head_only || body_sent_ >= a.length)
     return {};
   const std::uint64_t left = a.length - body_sent_;
@@ -109,9 +123,12 @@ AnswerWriter::Progress AnswerWriter::write(int fd, std::size_t turn) {
   std::size_t sent_now = 0;
   while (sent_now < turn) {
     bool failed = false;
-    const auto bytes = next_bytes(failed);
+    bool waiting = false;
+    const auto bytes = next_bytes(failed, waiting);
     if (failed)
       return Progress::Failed;
+    if (waiting)
+      return Progress::Waiting;
     if (bytes.empty())
       return Progress::Done;
     const auto n =
@@ -126,7 +143,7 @@ AnswerWriter::Progress AnswerWriter::write(int fd, std::size_t turn) {
       continue;
     }
     body_sent_ += sent;
-    if (!answer_.body)
+    if (!answer_.body || answer_.pushed)
       piece_sent_ += sent;
   }
   return Progress::Blocked;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "http/generated_body.h"
+#include "http/push_body.h"
 
 #include <chrono>
 #include <cstddef>
@@ -24,6 +25,9 @@ struct HttpAnswer {
   std::vector<std::pair<std::string, std::string>> headers;
   std::shared_ptr<const std::string> body; // sent from `offset`, `length` bytes
   std::optional<GeneratedBody> generated;  // instead of body
+  // Instead of body and generated: bytes that come over time, sent without a
+  // Content-Length until the body ends or the connection does.
+  std::shared_ptr<PushBody> pushed;
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
   bool head_only = false; // HEAD: the headers of the answer, no body
@@ -45,7 +49,8 @@ HttpAnswer status_answer(int status);
 // Sends one answer, head then body, on a connection that is closed after it.
 class AnswerWriter {
 public:
-  enum class Progress { Blocked, Done, Failed };
+  // Waiting: a pushed body has no bytes yet; its readable call comes when it has.
+  enum class Progress { Blocked, Waiting, Done, Failed };
 
   void start(HttpAnswer answer);
   // Sends what the socket takes now, at most about `turn` bytes.
@@ -56,7 +61,7 @@ public:
   std::uint64_t sent() const { return head_sent_ + body_sent_; }
 
 private:
-  std::string_view next_bytes(bool &failed);
+  std::string_view next_bytes(bool &failed, bool &waiting);
 
   HttpAnswer answer_;
   std::string head_;

@@ -196,6 +196,7 @@ private:
           std::uint64_t value = 0;
           [[maybe_unused]] const auto n = read(wake_fd_, &value, sizeof value);
           deliver();
+          resume_pushed();
         } else if (tag == kListenTag) {
           accept_all();
         } else {
@@ -325,6 +326,7 @@ private:
   void drop(Conn &conn) {
     const int fd = conn.fd;
     waiting_.erase(conn.serial);
+    streaming_.erase(conn.serial);
     epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     conns_.erase(fd);
@@ -396,6 +398,11 @@ private:
   }
 
   void start_write(Conn &conn, HttpAnswer answer) {
+    if (answer.pushed) {
+      // A body that comes over time: the connection is written again when it has bytes.
+      answer.pushed->bind([mailbox = mailbox_, serial = conn.serial] { mailbox->ready(serial); });
+      streaming_.emplace(conn.serial, conn.fd);
+    }
     conn.writer.start(std::move(answer));
     conn.phase = Phase::Writing;
     conn.moved = Clock::now();
@@ -413,14 +420,39 @@ private:
         conn.deadline = conn.moved + settings_.write_stall;
       }
       return;
+    case AnswerWriter::Progress::Waiting:
+      // Nothing to send until the pushed body has bytes: no stall deadline meanwhile
+      // (its writer ends it), and no event asked for but hang-ups.
+      conn.moved = Clock::now();
+      conn.deadline = Clock::time_point::max();
+      interest(conn, 0);
+      return;
     case AnswerWriter::Progress::Done: finish(conn); return;
     case AnswerWriter::Progress::Failed: drop(conn); return;
+    }
+  }
+
+  // Pushed bodies that have bytes again.
+  void resume_pushed() {
+    for (const auto serial : mailbox_->take_ready()) {
+      const auto streaming = streaming_.find(serial);
+      if (streaming == streaming_.end())
+        continue;
+      const auto found = conns_.find(streaming->second);
+      if (found == conns_.end() || found->second->serial != serial ||
+          found->second->phase != Phase::Writing)
+        continue;
+      Conn &conn = *found->second;
+      conn.deadline = Clock::now() + settings_.write_stall;
+      interest(conn, EPOLLOUT);
+      write_some(conn);
     }
   }
 
   // The answer is out: no more to send; what the client still sends is read
   // and dropped for a moment, so that closing does not reset the answer away.
   void finish(Conn &conn) {
+    streaming_.erase(conn.serial);
     shutdown(conn.fd, SHUT_WR);
     conn.phase = Phase::Lingering;
     conn.deadline = Clock::now() + settings_.linger;
@@ -497,6 +529,7 @@ private:
   std::shared_ptr<AnswerMailbox> mailbox_;
   std::uint64_t last_serial_ = 0;
   std::unordered_map<std::uint64_t, int> waiting_; // serial -> descriptor
+  std::unordered_map<std::uint64_t, int> streaming_; // of pushed bodies: serial -> descriptor
 };
 
 HttpServer::HttpServer(HttpServerSettings settings, Handler handler, Refused refused)
