@@ -13,6 +13,8 @@
 #include "news/frm_gestionenews.h"
 #include "news/newsticker.h"
 #include "platform/trayhost.h"
+#include "platform/plaintooltip.h"
+#include "playback/onairwatch.h"
 #include "platform/desktopnotifier.h"
 #include "platform/screencentre.h"
 #include "platform/sleepinhibitor.h"
@@ -142,8 +144,9 @@ void TFrm_Sintonia::buildSubsystems()
     widgets.mainWindow = this;
     m_playback = new Playback(widgets, *m_mirrors, m_catalogue->store(), m_language, *m_services.dialogs,
                               *m_services.notices, QStringLiteral("Sintonia by ") + m_mirrors->endpoints().mainSite,
-                              this);
+                              *m_services.clock, this);
     connect(m_playback, &Playback::hintChanged, this, &TFrm_Sintonia::setNowPlayingHint);
+    connect(m_playback, &Playback::songChanged, this, &TFrm_Sintonia::setSongTitle);
 
     m_sudoku = new SudokuPage(m_pnlAscolta->widget(MainLayout::SudokuPage), *m_services.dialogs,
                               *m_services.random, this);
@@ -162,6 +165,9 @@ void TFrm_Sintonia::buildSubsystems()
         inhibitor->setHeld(running, QStringLiteral("Registrazione in corso"));
     });
     connect(m_pnlAscolta, &QTabWidget::currentChanged, this, &TFrm_Sintonia::Pnl_AscoltaChange);
+    // Nor while a station plays.
+    m_listeningInhibitor = new SleepInhibitor(QStringLiteral("idle:sleep"), this);
+    m_listeningInhibitor->setObjectName(QStringLiteral("ListeningInhibitor"));
 
     m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/app/pictures/tray.png")), this);
     m_tray->setObjectName(QStringLiteral("CoolTrayIcon1"));
@@ -175,6 +181,18 @@ void TFrm_Sintonia::buildSubsystems()
     buildModes();
     buildPageSwitch();
     m_media = MediaKeys::build(*this, m_services.media);
+    connect(m_media, &MediaControl::stateChanged, this, &TFrm_Sintonia::holdSleepWhilePlaying);
+    if (m_playback->onAir())
+        connect(m_playback->onAir(), &OnAirWatch::soundingChanged, this, &TFrm_Sintonia::holdSleepWhilePlaying);
+}
+
+// A station that plays keeps the machine awake, until it is paused or stopped or its page
+// gives its sound up.
+void TFrm_Sintonia::holdSleepWhilePlaying()
+{
+    const bool playing = m_media->state().status == Media::Status::Playing
+        && (!m_playback->onAir() || m_playback->onAir()->sounding());
+    m_listeningInhibitor->setHeld(playing, QStringLiteral("Ascolto di una radio in corso"));
 }
 
 void TFrm_Sintonia::buildPageSwitch()
@@ -363,8 +381,11 @@ void TFrm_Sintonia::HistoryClick(bool forward)
     if (!browser)
         return;
     const bool moved = forward ? browser->goForward() : browser->goBack(); // no history: nothing happens
-    if (moved && page == 0 && m_media)
+    if (moved && page == 0 && m_media) {
         m_media->listeningPaneMoved();
+        if (m_playback->onAir())
+            m_playback->onAir()->start(); // another page: its own song
+    }
 }
 
 // The page switch of the listening area: the web sections, and the recording page's own work.
@@ -397,7 +418,29 @@ void TFrm_Sintonia::setNowPlayingHint(const QString &hint)
     }
     // The window's hint: what the desktop's assistive tools read as its description.
     setAccessibleDescription(hint);
-    m_tray->setToolTip(hint);
+    m_hint = hint;
+    showTrayToolTip();
+}
+
+// The song on air: after the now-playing text in the tray's hint and, while the window is
+// hidden in the tray, in one notification per song, each in place of the one before.
+void TFrm_Sintonia::setSongTitle(const QString &title)
+{
+    m_song = title;
+    showTrayToolTip();
+    if (!isVisible() && !title.isEmpty() && m_services.notifier) {
+        const QString station = m_playback->stationName();
+        m_services.notifier->notify(QStringLiteral("Sintonia"),
+                                    station.isEmpty() ? title : title + QLatin1Char('\n') + station);
+    }
+}
+
+void TFrm_Sintonia::showTrayToolTip()
+{
+    QString tip = m_hint;
+    if (!m_song.isEmpty())
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + m_song;
+    m_tray->setToolTip(plainToolTip(tip));
 }
 
 void TFrm_Sintonia::connectMenus()

@@ -29,6 +29,7 @@ class RecordingPage;
 class SudokuPage;
 class StationLists;
 class QSystemTrayIcon;
+class SleepInhibitor;
 class QTabWidget;
 class WebPane;
 
@@ -62,6 +63,7 @@ public:
     WindowModes &modes() const { return *m_modes; }
     PageSwitch &pageSwitch() const { return *m_pageSwitch; }
     QSystemTrayIcon *tray() const { return m_tray; }
+    SleepInhibitor *listeningInhibitor() const { return m_listeningInhibitor; }
     // The windows made after the main window join it as they are created.
     void attachOptionsDialog(TFrm_GestioneOpzioni *dialog);
     void attachPickers(StationPicker *personal, StationPicker *scheduled);
@@ -103,6 +105,9 @@ private:
     void HistoryClick(bool forward);
     void CatalogueParsed();
     void setNowPlayingHint(const QString &hint);
+    void setSongTitle(const QString &title);
+    void showTrayToolTip();
+    void holdSleepWhilePlaying();
     void FormDestroy();
     void Pnl_AscoltaChange();
     void LinguaClick(QAction *item);
@@ -134,6 +139,9 @@ private:
     TFrm_GestioneNews *m_newsSettings = nullptr;
     BrowserKeyFilter *m_keyFilter = nullptr;
     QString m_notifiedHint;
+    QString m_hint;
+    QString m_song;
+    SleepInhibitor *m_listeningInhibitor = nullptr;
     bool m_shownOnce = false;
     bool m_paintedOnce = false;
 };

@@ -16,6 +16,10 @@ struct State
     bool canPause = false;
     bool canGoNext = false;
     bool canGoPrevious = false;
+    // What the media widget names: the song on air, or the station when no song is known,
+    // and the station as the artist. Empty: nothing named.
+    QString title;
+    QString artist;
 
     bool operator==(const State &) const = default;
 };

@@ -11,10 +11,11 @@
 class MediaRequests;
 class MprisService;
 
-// The program as a media player on the session bus (org.mpris.MediaPlayer2.sintonia): the
-// now-playing notice becomes its metadata (state "1" is the title and the credit line as
-// artist, state "0" no names), and the player attached to it takes the desktop's play,
-// pause, stop, next, previous, raise and quit. The bus is served from a thread of its own,
+// The program as a media player on the session bus (org.mpris.MediaPlayer2.sintonia): it
+// names what the attached player publishes (the song on air and the station), and the
+// player takes the desktop's play, pause, stop, next, previous, raise and quit. The
+// now-playing notice record goes out unchanged beside it, as the messenger's signal
+// NowPlaying(ay) on /org/sintonia/Sintonia. The bus is served from a thread of its own,
 // so a slow, missing or hostile bus never holds the windows; without a bus nothing is
 // published and no command comes.
 class MprisNotice final : public NoticeSink, public MediaRemote

@@ -2,7 +2,6 @@
 
 #include "platform/mediarequests.h"
 #include "platform/mprisadaptors.h"
-#include "platform/notice.h"
 
 #include <QAtomicInteger>
 #include <QDBusMessage>
@@ -64,18 +63,12 @@ void MprisService::stop()
 
 void MprisService::apply(const QByteArray &record)
 {
-    const Notice::Reading reading = Notice::read(record);
-    m_noticePlaying = reading.valid && reading.playing;
-    if (m_noticePlaying) {
-        m_noticeMetadata = {
-            {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(TrackId))},
-            {QStringLiteral("xesam:title"), reading.title},
-            {QStringLiteral("xesam:artist"), QStringList{reading.artist}},
-        };
-    } else {
-        m_noticeMetadata.clear();
-    }
-    changed();
+    if (!m_bus.isConnected())
+        return; // no session bus: no receiver
+    QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(MessengerPath), QLatin1String(MessengerInterface),
+                                                     QStringLiteral("NowPlaying"));
+    signal << record;
+    m_bus.send(signal); // queued by the connection: never waits
 }
 
 void MprisService::setPlayer(bool attached, const Media::State &state)
@@ -99,21 +92,20 @@ void MprisService::requestStep(int steps)
 
 QString MprisService::playbackStatus() const
 {
-    // Without a player only the notice speaks: a station is named or nothing plays.
-    if (!m_attached)
-        return m_noticePlaying ? QStringLiteral("Playing") : QStringLiteral("Stopped");
-    return Media::statusName(m_state.status);
+    return Media::statusName(m_attached ? m_state.status : Media::Status::Stopped);
 }
 
 QVariantMap MprisService::metadata() const
 {
-    // The names come only from the notice; a player the notice keeps quiet about still
-    // has a current track, which names nothing.
-    if (!m_noticeMetadata.isEmpty())
-        return m_noticeMetadata;
-    if (m_attached && m_state.status != Media::Status::Stopped)
-        return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(TrackId))}};
-    return {};
+    // A player that plays or pauses has a current track, named when a name is known.
+    if (!m_attached || m_state.status == Media::Status::Stopped)
+        return {};
+    QVariantMap metadata{{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(TrackId))}};
+    if (!m_state.title.isEmpty())
+        metadata.insert(QStringLiteral("xesam:title"), m_state.title);
+    if (!m_state.artist.isEmpty())
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{m_state.artist});
+    return metadata;
 }
 
 QVariantMap MprisService::rootProperties() const

@@ -13,9 +13,10 @@
 class MediaRequests;
 class QTimer;
 
-// The media-player object on the session bus. It lives in a thread of its own: it answers
-// the bus from what the window told it last, and hands the desktop's requests on through
-// the queue without ever waiting for the window.
+// The media-player object on the session bus, and the messenger's now-playing signal sent
+// beside it. It lives in a thread of its own: it answers the bus from what the window told
+// it last, and hands the desktop's requests on through the queue without ever waiting for
+// the window.
 class MprisService final : public QObject
 {
     Q_OBJECT
@@ -29,8 +30,12 @@ public:
     void start();
     void stop();
 
-    // From the window: the now-playing notice, and the player's state (a player that is
-    // not attached takes no commands).
+    static constexpr char MessengerPath[] = "/org/sintonia/Sintonia";
+    static constexpr char MessengerInterface[] = "org.sintonia.Sintonia.Messenger";
+
+    // From the window: the now-playing notice record, sent as it is in the messenger's
+    // signal NowPlaying(ay), and the player's state (a player that is not attached takes
+    // no commands and names nothing).
     void apply(const QByteArray &record);
     void setPlayer(bool attached, const Media::State &state);
 
@@ -56,8 +61,6 @@ private:
     std::shared_ptr<MediaRequests> m_requests;
     QDBusConnection m_bus;
     QTimer *m_changes = nullptr; // gathers a burst of changes into one signal
-    QVariantMap m_noticeMetadata;
-    bool m_noticePlaying = false;
     Media::State m_state;
     bool m_attached = false;
     bool m_registered = false;

@@ -22,7 +22,7 @@ void SleepInhibitor::setHeld(bool on, const QString &why)
                                                        QStringLiteral("/org/freedesktop/login1"),
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Sintonia") << why << QStringLiteral("block");
+    call << m_what << QStringLiteral("Sintonia") << why << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request = m_request](QDBusPendingCallWatcher *done) {
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *done;

@@ -10,7 +10,10 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace {
 
@@ -406,4 +409,60 @@ void WebEnginePane::saveDocument(const QString &filePath)
         request->accept();
     });
     page->save(filePath, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+}
+
+namespace {
+
+// An element id as a script literal; an id of other characters names no element.
+QString idLiteral(const QString &id)
+{
+    const bool plain = !id.isEmpty() && id.size() <= 64 && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_');
+    });
+    return QLatin1Char('"') + (plain ? id : QString()) + QLatin1Char('"');
+}
+
+} // namespace
+
+// The scripts run in a world of their own: the page's scripts share the document with
+// them, never the functions they call.
+void WebEnginePane::readPage(const QString &elementId, std::function<void(const PageReading &)> done)
+{
+    if (!m_view || !done)
+        return;
+    const QString script = QStringLiteral(
+        "(function(){var e=document.getElementById(%1);var t=e?String(e.textContent):'';"
+        "if(t.length>%2)t=t.slice(0,%2);var m=document.querySelectorAll('audio,video');var s=false;"
+        "for(var i=0;i<m.length;i++){var a=m[i];if(!a.paused&&!a.ended&&!a.error)s=true;}"
+        "return [t,m.length>0,s];})()")
+                               .arg(idLiteral(elementId))
+                               .arg(ElementTextMax);
+    QPointer<WebEnginePane> self(this);
+    m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, done](const QVariant &result) {
+        if (!self)
+            return;
+        const QVariantList parts = result.toList();
+        if (result.typeId() != QMetaType::QVariantList || parts.size() != 3
+            || parts[0].typeId() != QMetaType::QString || parts[1].typeId() != QMetaType::Bool
+            || parts[2].typeId() != QMetaType::Bool)
+            return; // not what the script returns: nothing was read
+        PageReading reading;
+        reading.read = true;
+        reading.elementText = parts[0].toString().left(ElementTextMax);
+        reading.hasMedia = parts[1].toBool();
+        reading.sounding = parts[2].toBool();
+        done(reading);
+    });
+}
+
+void WebEnginePane::setMediaVolume(double volume)
+{
+    if (!m_view)
+        return;
+    const double v = std::clamp(volume, 0.0, 1.0);
+    m_view->page()->runJavaScript(
+        QStringLiteral("document.querySelectorAll('audio,video').forEach(function(a){a.volume=%1;});")
+            .arg(QString::number(v, 'f', 3)),
+        QWebEngineScript::ApplicationWorld);
 }

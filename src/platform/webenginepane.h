@@ -34,6 +34,8 @@ public:
     void saveDocument(const QString &filePath) override;
     void handNewWindowsOver(bool on) override { m_handsNewWindowsOver = on; }
     bool handsNewWindowsOver() const { return m_handsNewWindowsOver; }
+    void readPage(const QString &elementId, std::function<void(const PageReading &)> done) override;
+    void setMediaVolume(double volume) override;
 
     QWebEngineView *view() const { return m_view; }
 

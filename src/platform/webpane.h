@@ -3,7 +3,19 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
+
+// What the page shown in a pane says when asked: the text of one of its elements and the
+// state of its sound. `read` is false when the pane had no page to ask.
+struct PageReading
+{
+    bool read = false;
+    QString elementText;   // the element's text, at most ElementTextMax characters; empty when absent
+    bool hasMedia = false; // the page holds an audio or video element
+    bool sounding = false; // one of them plays or is on its way to playing
+};
 
 // An embedded web-browser pane as the windows use it: it is navigated, reports the
 // title of every document it loads and its load progress (0..ProgressMax, a finished
@@ -46,6 +58,14 @@ public:
     virtual void saveDocument(const QString &filePath) = 0;
     // Pages open no windows; with this on, their requests come out as newWindowRequested().
     virtual void handNewWindowsOver(bool on) = 0;
+
+    static constexpr int ElementTextMax = 4096;
+    // Asks the page for the text of its element `elementId` and for the state of its sound;
+    // `done` comes later, on this thread, or never when the page goes meanwhile. The page's
+    // own scripts cannot change what is read.
+    virtual void readPage(const QString &elementId, std::function<void(const PageReading &)> done) = 0;
+    // The volume 0..1 of every audio and video element of the page shown.
+    virtual void setMediaVolume(double volume) = 0;
 };
 
 // Makes the panes of the windows; the real program gets QtWebEngine panes, tests get fakes.

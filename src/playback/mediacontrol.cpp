@@ -15,6 +15,8 @@ MediaControl::MediaControl(Playback &playback, const CatalogueStore &catalogue, 
     m_settle.setInterval(SettleMs);
     connect(&m_settle, &QTimer::timeout, this, &MediaControl::settled);
     connect(&m_playback, &Playback::played, this, &MediaControl::Played);
+    connect(&m_playback, &Playback::stationNameChanged, this, &MediaControl::publish);
+    connect(&m_playback, &Playback::songChanged, this, &MediaControl::publish);
 }
 
 MediaControl::~MediaControl()
@@ -95,8 +97,8 @@ void MediaControl::silence(Media::Status status)
     m_pending.reset();
     m_settle.stop();
     if (!m_silent) {
+        m_silent = true; // before the pane goes quiet: the names of what played stay
         m_playback.Silence();
-        m_silent = true;
     }
     // Stopped names nothing; paused still stands on its station.
     if (status == Media::Status::Stopped)
@@ -176,6 +178,17 @@ void MediaControl::publish()
     state.canPause = m_status == Media::Status::Playing;
     state.canGoNext = walk(1) != 0;
     state.canGoPrevious = walk(-1) != 0;
+    // Playing, the names follow the pane; paused, the station stays named without a song;
+    // stopped, nothing is named.
+    QString song;
+    if (m_status == Media::Status::Stopped)
+        m_station.clear();
+    else if (!m_silent) {
+        m_station = m_playback.stationName();
+        song = m_playback.songTitle();
+    }
+    state.artist = m_station;
+    state.title = song.isEmpty() ? m_station : song;
     if (state == m_published)
         return;
     m_published = state;

@@ -75,4 +75,5 @@ private:
     Media::Status m_status = Media::Status::Stopped;
     bool m_silent = false; // the pane was made silent and nothing played since
     Media::State m_published;
+    QString m_station; // the station named while it plays, kept while it is paused
 };

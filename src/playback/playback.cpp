@@ -5,6 +5,8 @@
 #include "platform/notice.h"
 #include "platform/noticesink.h"
 #include "platform/webpane.h"
+#include "playback/onairtitle.h"
+#include "playback/onairwatch.h"
 #include "service/catalogue.h"
 #include "service/mirrors.h"
 #include "service/serveraddress.h"
@@ -16,7 +18,7 @@
 
 Playback::Playback(const PlaybackWidgets &widgets, const Mirrors &mirrors, const CatalogueStore &catalogue,
                    const LanguageTextSource &texts, Dialogs &dialogs, NoticeSink &notices, QString creditLine,
-                   QObject *parent)
+                   const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_w(widgets)
     , m_mirrors(mirrors)
@@ -33,6 +35,15 @@ Playback::Playback(const PlaybackWidgets &widgets, const Mirrors &mirrors, const
     if (m_w.wbRadio) {
         connect(m_w.wbRadio, &WebPane::progressChange, this, &Playback::Wb_RadioProgressChange);
         connect(m_w.wbRadio, &WebPane::titleChange, this, &Playback::Wb_RadioTitleChange);
+        // The song is read from the page's text, never from its title: a song named like
+        // one of the titles a page signals with is only a song.
+        const auto fromService = [&mirrors](const QString &address) {
+            const auto &hosts = mirrors.endpoints().mirrors;
+            return OnAirTitle::fromMirror(address, QStringList(hosts.cbegin(), hosts.cend()));
+        };
+        m_onAir = new OnAirWatch(*m_w.wbRadio, clock, fromService, this);
+        connect(m_onAir, &OnAirWatch::titleChanged, this, &Playback::songChanged);
+        connect(this, &Playback::played, m_onAir, &OnAirWatch::start);
     }
     if (m_w.sponsor)
         connect(m_w.sponsor, &WebPane::titleChange, this, &Playback::WB_SponsorAggiuntiviTitleChange);
@@ -221,6 +232,8 @@ void Playback::Silence()
 {
     m_nowPlayingCode = -1;
     m_reload.stop();
+    if (m_onAir)
+        m_onAir->stop();
     if (m_w.wbRadio)
         m_w.wbRadio->navigate(QStringLiteral("about:blank"));
 }
@@ -236,6 +249,16 @@ void Playback::setStartupStation(int id, const QString &name, bool playTicked)
     m_inputs.startupStationId = id;
     m_inputs.startupStationName = name;
     m_inputs.startupPlayTicked = playTicked;
+}
+
+QString Playback::stationName() const
+{
+    return NowPlaying::displayable(NowPlaying::noticeTitle(inputs()).trimmed(), OnAirTitle::MaxLength);
+}
+
+QString Playback::songTitle() const
+{
+    return m_onAir ? m_onAir->title() : QString();
 }
 
 NowPlayingInputs Playback::inputs() const
@@ -266,6 +289,7 @@ void Playback::Wb_RadioProgressChange(int progress, int progressMax)
     if (m_w.loadingLine)
         m_w.loadingLine->hide();
     NowPlayingNotice(m_messengerOption, false);
+    emit stationNameChanged();
     if (m_w.loadingLine)
         m_w.loadingLine->clear();
     const QString name = NowPlaying::hintName(inputs());
@@ -292,6 +316,7 @@ void Playback::Wb_RadioTitleChange(const QString &title)
         m_announcedName = title.mid(7);
         m_nowPlayingCode = 18;
         NowPlayingNotice(m_messengerOption, false);
+        emit stationNameChanged();
     }
 }
 

@@ -10,7 +10,9 @@
 #include <QTimer>
 
 struct CatalogueStore;
+class Clock;
 class Dialogs;
+class OnAirWatch;
 class LanguageTextSource;
 class NoticeSink;
 class Mirrors;
@@ -43,13 +45,17 @@ signals:
     void hintChanged(const QString &hint);
     // A station (or page) went into the listening pane, by the way `request` tells.
     void played(const PlayRequest &request);
+    // The station's name may have changed (a page completed or announced its name).
+    void stationNameChanged();
+    // The song on air that the station's page shows; empty: none known.
+    void songChanged(const QString &title);
 
 public:
     static constexpr int ReloadDelayMs = 5000;
 
     Playback(const PlaybackWidgets &widgets, const Mirrors &mirrors, const CatalogueStore &catalogue,
              const LanguageTextSource &texts, Dialogs &dialogs, NoticeSink &notices, QString creditLine,
-             QObject *parent = nullptr);
+             const Clock &clock, QObject *parent = nullptr);
 
     // A click on row `slot` of list 1 or 3, and the tray entries of those lists.
     void RowClick(int list, int slot);
@@ -77,6 +83,11 @@ public:
     bool StationStarted() const { return m_stationStarted; }
     QString AnnouncedName() const { return m_announcedName; }
     QString hint() const { return m_hint; }
+    // The name of what plays, as the notice would carry it, fit to be shown; empty: none.
+    QString stationName() const;
+    QString songTitle() const;
+    // Reads the song on air from the listening pane; nullptr without one.
+    OnAirWatch *onAir() const { return m_onAir; }
     bool reloadArmed() const { return m_reload.isActive(); }
     int reloadRemainingMs() const { return m_reload.remainingTime(); }
 
@@ -110,6 +121,7 @@ private:
     QString m_announcedName;
     QString m_hint;
     QTimer m_reload; // aggiornaTimer
+    OnAirWatch *m_onAir = nullptr;
     QRect m_playingBounds{1, 1, 559, 392};
     int m_nowPlayingCode = -1;
     bool m_stationStarted = false;

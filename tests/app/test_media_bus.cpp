@@ -1,10 +1,12 @@
-// The main window as a media player on the session bus, with fake panes: the names reach
-// the desktop exactly when the messenger switch allows, the controls work either way, and
-// a caller that floods the player gets one station played, not ten thousand.
+// The main window as a media player on the session bus, with fake panes: the station and
+// the song on air reach the desktop whatever the messenger switch says, the messenger's
+// record goes out only as the switch allows, the controls work either way, and a caller
+// that floods the player gets one station played, not ten thousand.
 #include "app/frm_sintonia.h"
 #include "mprisprobe.h"
 #include "windowrig.h"
 #include "platform/mprisnotice.h"
+#include "platform/notice.h"
 #include "playback/mediacontrol.h"
 #include "playback/playback.h"
 
@@ -54,14 +56,14 @@ private slots:
             QSKIP("needs the private session bus of scripts/test-session.sh");
     }
 
-    void namesOnlyWithTheMessengerSwitch_data()
+    void namesWhateverTheMessengerSwitch_data()
     {
         QTest::addColumn<bool>("messenger");
         QTest::newRow("switch on") << true;
         QTest::newRow("switch off") << false;
     }
 
-    void namesOnlyWithTheMessengerSwitch()
+    void namesWhateverTheMessengerSwitch()
     {
         QFETCH(bool, messenger);
         const QString name = uniqueService(messenger ? "on" : "off");
@@ -70,12 +72,12 @@ private slots:
         QVERIFY(rig.catalogueApplied);
         rig.main()->playback().setMessengerOption(messenger);
         MprisProbe probe(name);
-        const QString credit = QStringLiteral("Sintonia by 127.0.0.1:47811");
-        const auto expectNames = [&](const QString &title) {
+        MessengerProbe bridge(name);
+        QVERIFY(probe.waitUntilListening());
+        const auto names = [&probe] {
             const QVariantMap metadata = probe.metadata();
-            QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), messenger ? title : QString());
-            QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
-                     messenger ? QStringList{credit} : QStringList());
+            return QStringList{metadata.value(QStringLiteral("xesam:title")).toString(),
+                               metadata.value(QStringLiteral("xesam:artist")).toStringList().join(QLatin1Char('|'))};
         };
 
         QTest::mouseClick(rig.main()->findChild<QWidget *>(QStringLiteral("Lbl_1_15")), Qt::LeftButton);
@@ -83,29 +85,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(probe.status(), QStringLiteral("Playing"), BusTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(probe.get(QStringLiteral("CanGoNext")), QVariant(true), BusTimeoutMs);
         QCOMPARE(probe.get(QStringLiteral("CanGoPrevious")), QVariant(false));
-        QTRY_COMPARE_WITH_TIMEOUT(probe.metadata().contains(QStringLiteral("xesam:title")), messenger, BusTimeoutMs);
-        expectNames(QStringLiteral("Name 101"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Name 101", "Name 101"}), BusTimeoutMs);
+        // The messenger hears the station only with the switch on.
+        if (messenger)
+            QTRY_COMPARE_WITH_TIMEOUT(bridge.records.size(), 1, BusTimeoutMs);
+        QCOMPARE(bridge.records.size(), messenger ? 1 : 0);
+        if (messenger)
+            QCOMPARE(Notice::read(bridge.records[0]).title, QStringLiteral("Name 101"));
 
-        // The widget skips either way.
+        // The song on air, read from the page, is the title; the station the artist.
+        rig.radio()->setElementText(QStringLiteral("titolo-in-onda"), QStringLiteral("Artist - Song"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Artist - Song", "Name 101"}), BusTimeoutMs);
+
+        // The widget skips either way; the next station has no song yet.
         rig.radio()->clearNavigations();
+        rig.radio()->setElementText(QStringLiteral("titolo-in-onda"), QString());
         QCOMPARE(probe.call(QStringLiteral("Next")).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE_WITH_TIMEOUT(rig.radio()->navigations(), QStringList{stationPage(102)}, BusTimeoutMs);
         rig.radio()->finishLoad(QStringLiteral("Player"));
         QTRY_COMPARE_WITH_TIMEOUT(probe.get(QStringLiteral("CanGoPrevious")), QVariant(true), BusTimeoutMs);
-        if (messenger)
-            QTRY_COMPARE_WITH_TIMEOUT(probe.metadata().value(QStringLiteral("xesam:title")).toString(),
-                                      QStringLiteral("Name 102"), BusTimeoutMs);
-        expectNames(QStringLiteral("Name 102"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Name 102", "Name 102"}), BusTimeoutMs);
 
-        // Paused on the station: still named when allowed. Stopped: nothing is named.
+        // Paused on the station: still named. Stopped: nothing is named.
         QCOMPARE(probe.call(QStringLiteral("Pause")).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE_WITH_TIMEOUT(probe.status(), QStringLiteral("Paused"), BusTimeoutMs);
         QCOMPARE(rig.radio()->navigations().last(), QStringLiteral("about:blank"));
         rig.radio()->finishLoad(QString());
-        expectNames(QStringLiteral("Name 102"));
+        QCOMPARE(names(), (QStringList{"Name 102", "Name 102"}));
         QCOMPARE(probe.call(QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE_WITH_TIMEOUT(probe.status(), QStringLiteral("Stopped"), BusTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!probe.metadata().contains(QStringLiteral("xesam:title")), BusTimeoutMs);
+        // Stop tells the messenger to clear, whatever the switch: the notice's own rule.
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.records.isEmpty() && !Notice::read(bridge.records.last()).playing,
+                                 BusTimeoutMs);
     }
 
     void floodOfNextPlaysTheLastStationOnce()

@@ -4,6 +4,7 @@
 #include "enginerig.h"
 #include "platform/mprisnotice.h"
 #include "platform/notice.h"
+#include "playback/mediacontrol.h"
 #include "playback/playback.h"
 #include "service/cataloguecapture.h"
 #include "soundmonitor.h"
@@ -56,7 +57,7 @@ private slots:
         {
             EngineRig rig(1, &notices);
             TFrm_Sintonia *w = rig.main();
-            w->playback().setMessengerOption(true);
+            w->media().setRemote(&notices); // the media widget names the station, messenger switch or not
             QVERIFY(rig.waitForCatalogue());
             const QString name = w->catalogue().store().List1[15].Name;
             QVERIFY(!name.isEmpty());

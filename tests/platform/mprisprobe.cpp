@@ -99,3 +99,10 @@ bool MprisProbe::waitUntilListening(int timeoutMs)
     return QTest::qWaitFor([this] { return connection().interface()->isServiceRegistered(m_player).isValid(); },
                            timeoutMs);
 }
+
+MessengerProbe::MessengerProbe(const QString &service, const QDBusConnection &bus)
+    : QDBusAbstractInterface(service, QStringLiteral("/org/sintonia/Sintonia"), "org.sintonia.Sintonia.Messenger",
+                             bus, nullptr)
+{
+    connect(this, &MessengerProbe::NowPlaying, this, [this](const QByteArray &record) { records.append(record); });
+}

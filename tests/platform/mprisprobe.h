@@ -50,3 +50,17 @@ private:
 
 // Nested maps arrive as marshalled arguments.
 QVariantMap plainMap(const QVariant &value);
+
+// A messenger bridge in miniature: keeps every record of the now-playing signal that the
+// program sends beside its media player (`service`).
+class MessengerProbe final : public QDBusAbstractInterface
+{
+    Q_OBJECT
+
+signals:
+    void NowPlaying(const QByteArray &record);
+
+public:
+    explicit MessengerProbe(const QString &service, const QDBusConnection &bus = QDBusConnection::sessionBus());
+    QList<QByteArray> records;
+};

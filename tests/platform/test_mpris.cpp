@@ -149,51 +149,66 @@ private slots:
         QCOMPARE(probe.changes().last(), (QVariantMap{{QStringLiteral("CanGoPrevious"), true}}));
     }
 
-    // The names come from the notice only; the player's state says whether a track is there.
+    // The names come from the player's state: the song on air or the station as the title,
+    // the station as the artist; a stopped player names nothing. Notice records name nothing.
     void metadataRule_data()
     {
-        QTest::addColumn<QByteArray>("notice");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("title"); // null: no title
+        QTest::addColumn<QString>("title");  // as published
+        QTest::addColumn<QString>("artist"); // as published
         QTest::addColumn<bool>("track");
-        const QByteArray cleared = Notice::record(false, QString(), QStringLiteral("Sintonia by x"));
-        QTest::newRow("named, playing") << nowPlaying("Radio Uno") << int(Media::Status::Playing) << "Radio Uno" << true;
-        QTest::newRow("named, paused") << nowPlaying("Radio Uno") << int(Media::Status::Paused) << "Radio Uno" << true;
-        QTest::newRow("cleared, playing") << cleared << int(Media::Status::Playing) << QString() << true;
-        QTest::newRow("never named, playing") << QByteArray() << int(Media::Status::Playing) << QString() << true;
-        QTest::newRow("cleared, stopped") << cleared << int(Media::Status::Stopped) << QString() << false;
-        QTest::newRow("unreadable record") << QByteArray(256, 'x') << int(Media::Status::Stopped) << QString() << false;
+        QTest::newRow("song on air") << int(Media::Status::Playing) << "Artist - Song" << "Radio Uno" << true;
+        QTest::newRow("station only") << int(Media::Status::Playing) << "Radio Uno" << "Radio Uno" << true;
+        QTest::newRow("paused on the station") << int(Media::Status::Paused) << "Radio Uno" << "Radio Uno" << true;
+        QTest::newRow("nothing named") << int(Media::Status::Playing) << "" << "" << true;
+        QTest::newRow("stopped") << int(Media::Status::Stopped) << "Radio Uno" << "Radio Uno" << false;
     }
 
     void metadataRule()
     {
-        QFETCH(QByteArray, notice);
         QFETCH(int, status);
         QFETCH(QString, title);
+        QFETCH(QString, artist);
         QFETCH(bool, track);
         const QString name = uniqueService("meta");
         MprisNotice player(name);
         RecordingPlayer window;
         player.attach(&window);
-        player.deliver(nowPlaying("Before"));
-        if (!notice.isEmpty())
-            player.deliver(notice);
+        player.deliver(nowPlaying("From the notice"));
         Media::State state;
         state.status = Media::Status(status);
+        state.title = title;
+        state.artist = artist;
         player.publish(state);
         MprisProbe probe(name);
         QTRY_COMPARE_WITH_TIMEOUT(probe.status(), Media::statusName(state.status), 10000);
         const QVariantMap metadata = probe.metadata();
-        if (notice.isEmpty()) {
-            QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Before"));
-            return;
-        }
-        QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), title);
-        QCOMPARE(metadata.contains(QStringLiteral("xesam:artist")), !title.isNull());
-        if (!title.isNull())
-            QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
-                     QStringList{QStringLiteral("Sintonia by 127.0.0.1:47811")});
+        const bool named = track && !title.isEmpty();
+        QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), named ? title : QString());
+        QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
+                 named ? QStringList{artist} : QStringList());
         QCOMPARE(metadata.contains(QStringLiteral("mpris:trackid")), track);
+    }
+
+    // The notice record goes out unchanged as the messenger's signal, whatever the player.
+    void noticeIsTheMessengerSignal()
+    {
+        const QString name = uniqueService("messenger");
+        MprisNotice player(name);
+        MprisProbe probe(name);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.get(QStringLiteral("Identity"), QLatin1String(MprisProbe::RootInterface)).toString(),
+                                  QStringLiteral("Sintonia"), 10000);
+        MessengerProbe listener(name);
+        QVERIFY(probe.waitUntilListening()); // the listener's subscription went out before
+        const QByteArray shown = nowPlaying("Radio Uno");
+        const QByteArray cleared = Notice::record(false, QString(), QStringLiteral("Sintonia by x"));
+        player.deliver(shown);
+        player.deliver(cleared);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.records.size(), 2, 10000);
+        QCOMPARE(listener.records, (QList<QByteArray>{shown, cleared}));
+        QCOMPARE(listener.records[0].size(), Notice::RecordBytes);
+        // The player names nothing from it.
+        QVERIFY(probe.metadata().isEmpty());
     }
 
     void hostileCaller()

@@ -84,6 +84,33 @@ void FakeWebPane::saveDocument(const QString &filePath)
                               Qt::QueuedConnection);
 }
 
+void FakeWebPane::setElementText(const QString &elementId, const QString &text)
+{
+    if (text.isNull())
+        m_elements.remove(elementId);
+    else
+        m_elements.insert(elementId, text);
+}
+
+void FakeWebPane::setMedia(bool hasMedia, bool sounding)
+{
+    m_hasMedia = hasMedia;
+    m_sounding = sounding;
+}
+
+void FakeWebPane::readPage(const QString &elementId, std::function<void(const PageReading &)> done)
+{
+    if (m_history.isEmpty() || !done)
+        return;
+    ++m_reads;
+    PageReading reading;
+    reading.read = true;
+    reading.elementText = m_elements.value(elementId).left(ElementTextMax);
+    reading.hasMedia = m_hasMedia;
+    reading.sounding = m_sounding;
+    QMetaObject::invokeMethod(this, [done, reading] { done(reading); }, Qt::QueuedConnection);
+}
+
 WebPane *FakePaneFactory::createPane(QWidget *parent, const QString &name)
 {
     auto *pane = new FakeWebPane(parent, name, &journal);

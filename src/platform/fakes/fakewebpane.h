@@ -29,6 +29,16 @@ public:
     void saveDocument(const QString &filePath) override;
     void handNewWindowsOver(bool on) override { m_handsOver = on; }
     bool handsNewWindowsOver() const { return m_handsOver; }
+    // Answered on the next turn of the event loop from what the test set, as the engine
+    // answers later; a pane that has never navigated answers nothing.
+    void readPage(const QString &elementId, std::function<void(const PageReading &)> done) override;
+    void setMediaVolume(double volume) override { m_volumes.append(volume); }
+
+    // Script: what the page holds. A null text: no such element.
+    void setElementText(const QString &elementId, const QString &text);
+    void setMedia(bool hasMedia, bool sounding);
+    int reads() const { return m_reads; }
+    const QList<double> &volumes() const { return m_volumes; }
 
     // Script: the events of a load.
     void emitTitle(const QString &title);
@@ -59,6 +69,11 @@ private:
     int m_backs = 0;
     bool m_handsOver = false;
     QStringList *m_journal = nullptr; // "name: address" and "name: back", in order, for all panes
+    QHash<QString, QString> m_elements;
+    bool m_hasMedia = false;
+    bool m_sounding = false;
+    int m_reads = 0;
+    QList<double> m_volumes;
     QStringList m_history;
     qsizetype m_historyIndex = -1;
     int m_saves = 0;
