@@ -13,7 +13,7 @@ using sql::Statement;
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char *kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS stations (
@@ -21,7 +21,8 @@ CREATE TABLE IF NOT EXISTS stations (
   name TEXT NOT NULL,
   caption TEXT NOT NULL,
   genre TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  hidden INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS clicks (
   station_id INTEGER NOT NULL REFERENCES stations(id) ON DELETE CASCADE,
@@ -53,12 +54,38 @@ CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS community (
+  station_id INTEGER PRIMARY KEY REFERENCES stations(id) ON DELETE CASCADE,
+  uuid TEXT NOT NULL UNIQUE,
+  language TEXT NOT NULL DEFAULT '',
+  tags TEXT NOT NULL DEFAULT '',
+  favicon TEXT NOT NULL DEFAULT '',
+  clickcount INTEGER NOT NULL DEFAULT 0,
+  clicktrend INTEGER NOT NULL DEFAULT 0,
+  seen_run INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS community_by_clicks ON community(clickcount);
 )sql";
 
-constexpr const char *kStationColumns = "s.id, s.name, s.caption, s.genre, s.created_at";
+// What the schema has gained since its first version, for directories written before.
+constexpr const char *kAfterColumns = R"sql(
+CREATE INDEX IF NOT EXISTS stations_by_date ON stations(created_at);
+)sql";
+
+constexpr const char *kStationColumns =
+    "s.id, s.name, s.caption, s.genre, s.created_at, s.hidden";
 
 Station read_station(Statement &stmt) {
-  return {stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.integer(4)};
+  return {stmt.integer(0), stmt.text(1),    stmt.text(2),
+          stmt.text(3),    stmt.integer(4), stmt.integer(5) != 0};
+}
+
+bool has_column(sqlite3 *db, const char *table, const std::string &column) {
+  Statement info(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+  while (info.step())
+    if (info.text(1) == column)
+      return true;
+  return false;
 }
 
 } // namespace
@@ -100,6 +127,10 @@ void Directory::create_schema() {
     throw DirectoryError("station directory was written by a newer service (schema " +
                          std::to_string(found) + ")");
   exec(kSchema);
+  // A directory of an older service: its stations gain the mark of a station gone.
+  if (!has_column(db_, "stations", "hidden"))
+    exec("ALTER TABLE stations ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0");
+  exec(kAfterColumns);
   exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 
@@ -195,12 +226,24 @@ std::int64_t Directory::click_count(std::int64_t station_id, std::int64_t since,
 
 std::vector<Station> Directory::most_clicked(std::int64_t since, std::int64_t until, int limit) {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, (std::string("SELECT ") + kStationColumns +
-                       ", COUNT(*) AS n FROM clicks c JOIN stations s ON s.id = c.station_id"
-                       " WHERE c.clicked_at BETWEEN ?1 AND ?2"
-                       " GROUP BY s.id ORDER BY n DESC, s.id ASC LIMIT ?3")
+  // The candidates: every station played here in the window, and the community
+  // directory's most clicked (a few more than asked for, as some may be hidden).
+  Statement stmt(db_, (std::string("WITH here AS (SELECT station_id, COUNT(*) AS n FROM clicks"
+                                   " WHERE clicked_at BETWEEN ?1 AND ?2 GROUP BY station_id),"
+                                   " there AS (SELECT station_id, clickcount FROM community"
+                                   " WHERE clickcount > 0 ORDER BY clickcount DESC LIMIT ?4),"
+                                   " candidates AS (SELECT station_id FROM here UNION"
+                                   " SELECT station_id FROM there)"
+                                   " SELECT ") +
+                       kStationColumns +
+                       ", COALESCE(h.n, 0) + COALESCE(t.clickcount, 0) AS score"
+                       " FROM candidates k JOIN stations s ON s.id = k.station_id"
+                       " LEFT JOIN here h ON h.station_id = s.id"
+                       " LEFT JOIN there t ON t.station_id = s.id"
+                       " WHERE s.hidden = 0 ORDER BY score DESC, s.id ASC LIMIT ?3")
                           .c_str());
   stmt.bind(1, since).bind(2, until).bind(3, std::int64_t{limit});
+  stmt.bind(4, std::int64_t{limit} * 4 + 16);
   std::vector<Station> stations;
   while (stmt.step())
     stations.push_back(read_station(stmt));
@@ -210,7 +253,8 @@ std::vector<Station> Directory::most_clicked(std::int64_t since, std::int64_t un
 std::vector<Station> Directory::newest(int limit) {
   const std::lock_guard lock(mutex_);
   Statement stmt(db_, (std::string("SELECT ") + kStationColumns +
-                       " FROM stations s ORDER BY s.created_at DESC, s.id DESC LIMIT ?1")
+                       " FROM stations s WHERE s.hidden = 0"
+                       " ORDER BY s.created_at DESC, s.id DESC LIMIT ?1")
                           .c_str());
   stmt.bind(1, std::int64_t{limit});
   std::vector<Station> stations;
@@ -237,8 +281,8 @@ std::string contains_pattern(const std::string &text) {
 std::vector<Station> Directory::search(const std::string &text, int limit) {
   const std::lock_guard lock(mutex_);
   Statement stmt(db_, (std::string("SELECT ") + kStationColumns +
-                       " FROM stations s WHERE s.name LIKE ?1 ESCAPE '\\'"
-                       " OR s.caption LIKE ?1 ESCAPE '\\' OR s.genre LIKE ?1 ESCAPE '\\'"
+                       " FROM stations s WHERE s.hidden = 0 AND (s.name LIKE ?1 ESCAPE '\\'"
+                       " OR s.caption LIKE ?1 ESCAPE '\\' OR s.genre LIKE ?1 ESCAPE '\\')"
                        " ORDER BY s.name COLLATE NOCASE, s.id LIMIT ?2")
                           .c_str());
   stmt.bind(1, contains_pattern(text)).bind(2, std::int64_t{limit});

@@ -36,6 +36,9 @@ struct Station {
   std::string caption;
   std::string genre;
   std::int64_t created_at = 0;
+  // A copied station that has left the community directory: kept, with its id, for the
+  // favourites and timetable entries that name it, but in no list and no search.
+  bool hidden = false;
 };
 
 struct Click {
@@ -71,6 +74,22 @@ struct ImportedStation {
   StationStream stream;
 };
 
+// What a station copied from the community radio directory has besides its stream.
+struct CommunityFacts {
+  std::string uuid;     // the directory's stationuuid: copies match on it
+  std::string language; // as the directory names it, cleaned
+  std::string tags;     // all of them, comma-separated, cleaned
+  std::string favicon;  // the logo's address, or empty
+  std::int64_t clickcount = 0; // the directory's clicks of its last day
+  std::int64_t clicktrend = 0;
+
+  bool operator==(const CommunityFacts &) const = default;
+};
+
+// The stream address of a copied station: not an address to fetch, the key that keeps
+// it apart from imported ones.
+inline std::string community_stream_key(const std::string &uuid) { return "community:" + uuid; }
+
 // Imported stations are numbered from here on: apart from the demo stations
 // and the test pages of the player (pages.h).
 inline constexpr std::int64_t kFirstImportedId = 10001;
@@ -105,14 +124,15 @@ public:
   // since <= time <= until.
   std::int64_t click_count(std::int64_t station_id, std::int64_t since, std::int64_t until);
 
-  // Stations clicked at least once in [since, until], most clicks first;
-  // equal counts by increasing id.
+  // Stations clicked at least once in [since, until], or clicked in the community
+  // directory's last day: most clicks first (the two counts added), equal counts by
+  // increasing id. Hidden stations are left out.
   std::vector<Station> most_clicked(std::int64_t since, std::int64_t until, int limit);
-  // Newest creation date first; equal dates by decreasing id.
+  // Newest creation date first; equal dates by decreasing id. Hidden stations are left out.
   std::vector<Station> newest(int limit);
 
   // Stations whose name, caption or genre holds `text` (ASCII letters in any
-  // case), by name; all stations for an empty text.
+  // case), by name; all stations for an empty text. Hidden stations are left out.
   std::vector<Station> search(const std::string &text, int limit);
 
   // The newsletter list. An address is kept once, whatever the case of its
@@ -130,6 +150,10 @@ public:
   std::vector<ImportedStation> imported_stations(); // by id
   // The imported station of a stream address.
   std::optional<ImportedStation> imported(const std::string &address);
+  // The community directory's facts of a copied station (directory_community.cpp).
+  std::optional<CommunityFacts> community(std::int64_t station_id);
+  // Copied stations that are not hidden.
+  std::int64_t community_count();
   // Whether the directory still holds the demo stations of its first start.
   bool holds_demo();
   // Runs `work` in one transaction: all of its changes, or none when it

@@ -15,10 +15,11 @@ namespace {
 
 constexpr const char *kImportedColumns =
     "SELECT s.id, s.name, s.caption, s.genre, s.created_at, t.address, t.stream, t.homepage,"
-    " t.country, t.codec, t.bitrate FROM stations s JOIN streams t ON t.station_id = s.id";
+    " t.country, t.codec, t.bitrate, s.hidden FROM stations s JOIN streams t ON t.station_id = s.id";
 
 ImportedStation read_imported(Statement &stmt) {
-  return {{stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.integer(4)},
+  return {{stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.integer(4),
+           stmt.integer(11) != 0},
           {stmt.text(5), stmt.text(6), stmt.text(7), stmt.text(8), stmt.text(9), stmt.integer(10)}};
 }
 
@@ -76,8 +77,8 @@ ImportTransaction::ImportTransaction(sqlite3 *db)
                    " LEFT JOIN streams t ON t.station_id = s.id"
                    " WHERE s.name = ?1 COLLATE NOCASE ORDER BY s.id"),
       imported_(db, (std::string(kImportedColumns) + " WHERE t.address = ?1").c_str()),
-      add_(db, "INSERT INTO stations (id, name, caption, genre, created_at)"
-               " VALUES (?1, ?2, ?3, ?4, ?5)"),
+      add_(db, "INSERT INTO stations (id, name, caption, genre, created_at, hidden)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
       add_stream_(db, "INSERT INTO streams (station_id, address, stream, homepage, country,"
                       " codec, bitrate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
       update_(db, "UPDATE stations SET name = ?2, caption = ?3, genre = ?4 WHERE id = ?1"),
@@ -117,7 +118,7 @@ std::int64_t ImportTransaction::add(const Station &station, const StationStream 
   }
   const std::int64_t id = next_id_++;
   add_.bind(1, id).bind(2, station.name).bind(3, station.caption).bind(4, station.genre);
-  add_.bind(5, station.created_at).step();
+  add_.bind(5, station.created_at).bind(6, std::int64_t{station.hidden}).step();
   add_.reset();
   bind_stream(add_stream_, id, stream);
   add_stream_.step();

@@ -23,10 +23,21 @@ public:
   // Removes every station that was not imported, its clicks, and the mark
   // of the demo directory.
   void drop_demo();
-  // A new station, numbered from kFirstImportedId on; returns its id.
+  // A new station, numbered from kFirstImportedId on, hidden when station.hidden;
+  // returns its id.
   std::int64_t add(const Station &station, const StationStream &stream);
-  // The station of station.id; its creation date stays.
+  // The station of station.id; its creation date and whether it is hidden stay.
   void update(const Station &station, const StationStream &stream);
+
+  // Copies of the community directory (directory_community.cpp).
+  // The copied station of a stationuuid, hidden or not.
+  std::optional<ImportedStation> copied(const std::string &uuid);
+  std::optional<CommunityFacts> facts(std::int64_t station_id);
+  // Sets the facts of a copied station and marks it seen by copy `run`.
+  void set_facts(std::int64_t station_id, const CommunityFacts &facts, std::int64_t run);
+  // Ends copy `run`: the copied stations it saw are shown, the others hidden.
+  // Returns how many are shown.
+  std::int64_t settle(std::int64_t run);
 
 private:
   friend class Directory;
@@ -39,6 +50,9 @@ private:
   sql::Statement add_stream_;
   sql::Statement update_;
   sql::Statement update_stream_;
+  std::optional<sql::Statement> copied_;
+  std::optional<sql::Statement> facts_;
+  std::optional<sql::Statement> set_facts_;
   std::int64_t next_id_ = 0;
 };
 

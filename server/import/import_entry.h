@@ -21,6 +21,13 @@ struct ImportEntry {
   std::string codec;
   std::string tags;     // comma-separated
   std::int64_t bitrate = 0; // kbit/s, 0 when unknown
+  // Of the community directory's station lists only:
+  std::string uuid;     // stationuuid
+  std::string favicon;
+  std::string language;
+  std::string changed;  // lastchangetime, "YYYY-MM-DD hh:mm:ss" UTC as given
+  std::int64_t clickcount = 0;
+  std::int64_t clicktrend = 0;
 };
 
 struct Refusal {

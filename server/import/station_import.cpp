@@ -1,6 +1,7 @@
 #include "import/station_import.h"
 
 #include "import/import_text.h"
+#include "import/station_fields.h"
 #include "directory/import_transaction.h"
 #include "net/fetch_address.h"
 #include "directory/seed.h"
@@ -14,54 +15,7 @@ namespace station {
 
 namespace {
 
-constexpr std::size_t kMaxCodecChars = 16;
 constexpr std::int64_t kMaxBitrate = 100000;
-
-std::string country_code(std::string_view text) {
-  if (text.size() != 2)
-    return {};
-  std::string code;
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 32);
-    if (c < 'A' || c > 'Z')
-      return {};
-    code += c;
-  }
-  return code;
-}
-
-std::string codec_name(std::string_view text) {
-  std::string codec;
-  for (const char c : text) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
-                         c == '/' || c == ' ';
-    if (allowed)
-      codec += c;
-  }
-  return clean_text(codec, kMaxCodecChars);
-}
-
-// The host of a checked address, for a station that has no name.
-std::string host_name(const std::string &address) {
-  const auto url = parse_feed_url(address);
-  const std::string host = url ? clean_text(url->host, kMaxNameChars) : std::string();
-  return host.empty() ? std::string("Radio") : host;
-}
-
-// The player page is titled with the station's name, and the client reads two
-// titles as signals: "caricamento" (still loading: reload the page) and
-// "RADIO:-" followed by a name (the page announces what it plays). A name
-// that reads as either is changed a little.
-std::string page_safe_name(std::string name) {
-  const std::string folded = ascii::lower(name);
-  if (folded == "caricamento")
-    return "Radio " + name;
-  if (folded.starts_with("radio:-"))
-    name.insert(6, " ");
-  return name;
-}
 
 // The number of "line 12", "station 3".
 std::size_t place(const Refusal &refusal) {

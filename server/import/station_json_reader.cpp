@@ -10,7 +10,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-enum class Field { None, Name, Url, Resolved, Homepage, Country, Codec, Tags, Bitrate };
+// More clicks than any station gets in a day: a count beyond it is not believed.
+constexpr double kMaxClicks = 1e9;
+
+enum class Field {
+  None, Name, Url, Resolved, Homepage, Country, Codec, Tags, Bitrate,
+  Uuid, Favicon, Language, Changed, ClickCount, ClickTrend
+};
 
 Field field_of(std::string_view key) {
   if (key == "name") return Field::Name;
@@ -21,6 +27,12 @@ Field field_of(std::string_view key) {
   if (key == "codec") return Field::Codec;
   if (key == "tags") return Field::Tags;
   if (key == "bitrate") return Field::Bitrate;
+  if (key == "stationuuid") return Field::Uuid;
+  if (key == "favicon") return Field::Favicon;
+  if (key == "language") return Field::Language;
+  if (key == "lastchangetime") return Field::Changed;
+  if (key == "clickcount") return Field::ClickCount;
+  if (key == "clicktrend") return Field::ClickTrend;
   return Field::None;
 }
 
@@ -51,6 +63,10 @@ public:
       case Field::Country: station_.country = std::move(value); break;
       case Field::Codec: station_.codec = std::move(value); break;
       case Field::Tags: station_.tags = std::move(value); break;
+      case Field::Uuid: station_.uuid = std::move(value); break;
+      case Field::Favicon: station_.favicon = std::move(value); break;
+      case Field::Language: station_.language = std::move(value); break;
+      case Field::Changed: station_.changed = std::move(value); break;
       default: break;
       }
     }
@@ -132,9 +148,14 @@ private:
   }
 
   bool number(double value) {
-    if (depth_ == 2 && in_station_ && field_ == Field::Bitrate && std::isfinite(value) &&
-        value >= 0 && value <= 100000)
-      station_.bitrate = static_cast<std::int64_t>(value);
+    if (depth_ == 2 && in_station_ && std::isfinite(value)) {
+      if (field_ == Field::Bitrate && value >= 0 && value <= 100000)
+        station_.bitrate = static_cast<std::int64_t>(value);
+      else if (field_ == Field::ClickCount && value >= 0 && value <= kMaxClicks)
+        station_.clickcount = static_cast<std::int64_t>(value);
+      else if (field_ == Field::ClickTrend && value >= -kMaxClicks && value <= kMaxClicks)
+        station_.clicktrend = static_cast<std::int64_t>(value);
+    }
     return scalar();
   }
 

@@ -1,7 +1,7 @@
 // Reader of the station lists of the open community radio directory: a JSON
 // array of objects with stationuuid, name, url, url_resolved, homepage,
-// favicon, tags, countrycode, language, codec, bitrate, clickcount and
-// lastchangetime. Unknown fields, and fields of an unexpected type, are
+// favicon, tags, countrycode, language, codec, bitrate, clickcount, clicktrend
+// and lastchangetime. Unknown fields, and fields of an unexpected type, are
 // left aside. The list is read as a stream of events, never as a tree, so
 // deep nesting costs no stack and no more memory than the stations.
 #pragma once

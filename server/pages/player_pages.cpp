@@ -27,6 +27,17 @@ Reply station_not_found() {
                     kPlayerStyle);
 }
 
+// A copied station that has left the community directory: its id still leads here.
+Reply station_gone(const Station &station) {
+  Reply reply = html_reply(410, "Emittente non pi\xC3\xB9 disponibile",
+                           "<h1>" + html_escape(station.name) +
+                               "</h1>\r\n<p>Questa emittente non \xC3\xA8 pi\xC3\xB9 "
+                               "nell'elenco delle radio e non si pu\xC3\xB2 ascoltare.</p>",
+                           kPlayerStyle);
+  reply.cache_control = "no-store";
+  return reply;
+}
+
 Reply player_reply(std::string_view title, std::string_view heading, std::string_view line,
                    std::int64_t id) {
   const std::string body =
@@ -61,6 +72,8 @@ Reply player_page(const PageRequest &request, PageContext &context) {
   const auto station = context.directory.station(*id);
   if (!station)
     return station_not_found();
+  if (station->hidden)
+    return station_gone(*station);
   if (request.method == "GET" && !request.from_elsewhere &&
       (!context.clicks || context.clicks->admit(request.client, *id, request.now))) {
     const Click click{*id, request.now};

@@ -12,6 +12,7 @@
 #include "service/service.h"
 #include "service/shutdown.h"
 #include "import/stream_resolver.h"
+#include "import/community_sync.h"
 
 #include <chrono>
 #include <csignal>
@@ -184,6 +185,17 @@ int run_service(const Options &options) {
       return 1;
     }
 
+  // The copy of the community radio directory, kept in step in the background.
+  std::unique_ptr<CommunitySync> community;
+  if (options.directory_copy) {
+    SyncSettings settings;
+    settings.servers = options.directory_sources;
+    settings.discover = discover_community_servers;
+    settings.user_agent = std::string(kName) + "/" + SINTONIA_SERVICE_VERSION;
+    community = std::make_unique<CommunitySync>(fetcher, *directory, std::move(settings), complain);
+    community->start();
+  }
+
   std::unique_ptr<NewsRefresher> refresher;
   if (!feeds.feeds.empty()) {
     RefreshSettings settings;
@@ -206,6 +218,8 @@ int run_service(const Options &options) {
   shutdown.request();
   if (refresher)
     refresher->stop();
+  if (community)
+    community->stop();
   listeners.stop_all();
   return 0;
 }
