@@ -71,6 +71,9 @@ struct Transfer {
   char error_text[CURL_ERROR_SIZE] = "";
   const ConnectPolicy *policy = nullptr;
   std::mutex *policy_mutex = nullptr;
+  std::unique_ptr<StreamHandlers> stream; // a stream: its body goes there as it comes
+  bool paused = false;                    // by the stream's receiver
+  bool head_given = false;
 
   // The hop under way.
   AnswerHead head{0, 0};
@@ -78,13 +81,51 @@ struct Transfer {
   std::string refusal;         // why a callback stopped the hop
   std::string address_refused; // the last connection the policy refused
   bool follow = false;         // the hop ended on a redirect to follow
+  std::string icy_metaint;     // of a stream's answer
+  curl_slist *stream_headers = nullptr;
+  curl_slist *icy_aliases = nullptr;
 };
+
+constexpr std::size_t kMaxIcyValue = 32;
+
+bool starts_with_nocase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i])
+      return false;
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
 
 std::size_t on_header(char *data, std::size_t size, std::size_t count, void *user) {
   auto &t = *static_cast<Transfer *>(user);
   const std::size_t length = size * count;
   t.last_byte = Clock::now();
-  switch (t.head.take(std::string_view(data, length))) {
+  std::string_view line(data, length);
+  std::string status_line;
+  if (t.stream) {
+    // "ICY 200 OK" (older stream servers) is read as the HTTP/1.0 answer it stands for.
+    if (line.starts_with("ICY ")) {
+      status_line = "HTTP/1.0 " + std::string(line.substr(4));
+      line = status_line;
+    } else if (starts_with_nocase(line, "icy-metaint:")) {
+      t.icy_metaint = printable_ascii(trimmed(line.substr(12)), kMaxIcyValue);
+    }
+  }
+  switch (t.head.take(line)) {
   case AnswerHead::Next::More:
   case AnswerHead::Next::Body:
     return length;
@@ -98,10 +139,34 @@ std::size_t on_header(char *data, std::size_t size, std::size_t count, void *use
   return 0;
 }
 
+std::size_t on_stream_body(Transfer &t, std::string_view bytes) {
+  if (!t.head.complete() || t.head.status() != 200) {
+    t.refusal = "no HTTP answer";
+    return 0;
+  }
+  try {
+    if (!t.head_given) {
+      t.head_given = true;
+      if (t.stream->head)
+        t.stream->head({t.url, t.head.content_type(), t.icy_metaint});
+    }
+    if (t.stream->bytes && !t.stream->bytes(bytes)) {
+      t.paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+  } catch (...) {
+    t.refusal = "the receiver of the stream failed";
+    return 0;
+  }
+  return bytes.size();
+}
+
 std::size_t on_body(char *data, std::size_t size, std::size_t count, void *user) {
   auto &t = *static_cast<Transfer *>(user);
   const std::size_t length = size * count;
   t.last_byte = Clock::now();
+  if (t.stream)
+    return on_stream_body(t, std::string_view(data, length));
   if (t.body.size() + length > t.request.limits.max_bytes) {
     t.refusal = "larger than " + std::to_string(t.request.limits.max_bytes) + " bytes";
     return 0;
@@ -137,6 +202,8 @@ struct Fetcher::Impl {
     bool cancel = false;
     FetchRequest request;
     Done done;
+    std::unique_ptr<StreamHandlers> stream;
+    bool resume = false;
   };
   struct Socket {
     int what = 0; // CURL_POLL_*
@@ -293,10 +360,21 @@ bool Fetcher::Impl::take_commands() {
         finish(command.id, "cancelled");
       continue;
     }
+    if (command.resume) {
+      const auto found = transfers.find(command.id);
+      if (found != transfers.end() && found->second->paused && found->second->easy) {
+        found->second->paused = false;
+        found->second->last_byte = Clock::now();
+        // May hand over the held bytes at once, and pause again.
+        curl_easy_pause(found->second->easy, CURLPAUSE_CONT);
+      }
+      continue;
+    }
     auto t = std::make_unique<Transfer>();
     t->id = command.id;
     t->request = std::move(command.request);
     t->done = std::move(command.done);
+    t->stream = std::move(command.stream);
     if (stop) {
       const auto id = t->id;
       transfers.emplace(id, std::move(t));
@@ -311,7 +389,7 @@ bool Fetcher::Impl::take_commands() {
 void Fetcher::Impl::begin(std::unique_ptr<Transfer> transfer) {
   auto &t = *transfer;
   const auto now = Clock::now();
-  t.deadline = now + t.request.limits.total_time;
+  t.deadline = t.stream ? Clock::time_point::max() : now + t.request.limits.total_time;
   t.policy = &policy;
   t.policy_mutex = &policy_mutex;
   const auto id = t.id;
@@ -333,6 +411,8 @@ std::string Fetcher::Impl::begin_hop(Transfer &t, const std::string &url) {
   t.refusal.clear();
   t.address_refused.clear();
   t.follow = false;
+  t.icy_metaint.clear();
+  t.paused = false;
   t.error_text[0] = '\0';
   t.last_byte = Clock::now();
 
@@ -365,7 +445,16 @@ void Fetcher::Impl::set_options(Transfer &t, const std::string &url) {
   curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (t.stream) {
+    // The sound as sent, and its song titles asked for.
+    t.stream_headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.stream_headers);
+    // Older stream servers answer "ICY 200 OK": a 200 answer of HTTP/1.0.
+    t.icy_aliases = curl_slist_append(nullptr, "ICY 200");
+    curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, t.icy_aliases);
+  } else {
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  }
   curl_easy_setopt(e, CURLOPT_USERAGENT, t.request.user_agent.empty()
                                              ? kUserAgent
                                              : t.request.user_agent.c_str());
@@ -386,6 +475,10 @@ void Fetcher::Impl::end_hop(Transfer &t) {
   curl_multi_remove_handle(multi, t.easy);
   curl_easy_cleanup(t.easy);
   t.easy = nullptr;
+  curl_slist_free_all(t.stream_headers);
+  t.stream_headers = nullptr;
+  curl_slist_free_all(t.icy_aliases);
+  t.icy_aliases = nullptr;
 }
 
 void Fetcher::Impl::hop_done(FetchId id, CURLcode code) {
@@ -456,9 +549,10 @@ void Fetcher::Impl::finish(FetchId id, FetchResult result) {
     result.body.clear();
     result.url = t->url;
   }
-  if (t->done) {
+  auto done = t->stream ? std::move(t->stream->done) : std::move(t->done);
+  if (done) {
     try {
-      t->done(std::move(result));
+      done(std::move(result));
     } catch (...) {
       // A caller's fault ends its own fetch, not the thread of all others.
     }
@@ -473,7 +567,7 @@ void Fetcher::Impl::check_clocks() {
     const auto &limits = t->request.limits;
     if (now >= t->deadline)
       ended.emplace_back(id, "not complete within " + ms_text(limits.total_time));
-    else if (now - t->last_byte >= limits.stall_time)
+    else if (!t->paused && now - t->last_byte >= limits.stall_time)
       ended.emplace_back(id, "no byte within " + ms_text(limits.stall_time));
   }
   for (auto &[id, error] : ended)
@@ -483,7 +577,10 @@ void Fetcher::Impl::check_clocks() {
 int Fetcher::Impl::poll_timeout() const {
   std::optional<Clock::time_point> next = curl_timer;
   for (const auto &[id, t] : transfers) {
-    const auto due = std::min(t->deadline, t->last_byte + t->request.limits.stall_time);
+    const auto due = t->paused ? t->deadline
+                               : std::min(t->deadline, t->last_byte + t->request.limits.stall_time);
+    if (due == Clock::time_point::max())
+      continue;
     if (!next || due < *next)
       next = due;
   }
@@ -514,7 +611,7 @@ FetchId Fetcher::start(FetchRequest request, Done done) {
     const std::lock_guard lock(impl_->mutex);
     id = ++impl_->last_id;
     if (!impl_->stopped) {
-      impl_->commands.push_back({id, false, std::move(request), std::move(done)});
+      impl_->commands.push_back({id, false, std::move(request), std::move(done), nullptr, false});
       done = nullptr;
     }
   }
@@ -528,12 +625,47 @@ FetchId Fetcher::start(FetchRequest request, Done done) {
   return id;
 }
 
+FetchId Fetcher::start_stream(FetchRequest request, StreamHandlers handlers) {
+  FetchId id = 0;
+  auto stream = std::make_unique<StreamHandlers>(std::move(handlers));
+  {
+    const std::lock_guard lock(impl_->mutex);
+    id = ++impl_->last_id;
+    if (!impl_->stopped) {
+      Impl::Command command{id, false, std::move(request), nullptr, std::move(stream), false};
+      impl_->commands.push_back(std::move(command));
+    }
+  }
+  if (stream) { // too late: the thread has ended
+    FetchResult result;
+    result.error = "cancelled";
+    if (stream->done)
+      stream->done(std::move(result));
+    return id;
+  }
+  impl_->wake();
+  return id;
+}
+
+void Fetcher::resume(FetchId id) {
+  {
+    const std::lock_guard lock(impl_->mutex);
+    if (impl_->stopped)
+      return;
+    Impl::Command command;
+    command.id = id;
+    command.resume = true;
+    impl_->commands.push_back(std::move(command));
+  }
+  impl_->wake();
+}
+
 void Fetcher::cancel(FetchId id) {
   {
     const std::lock_guard lock(impl_->mutex);
     if (impl_->stopped)
       return;
-    impl_->commands.push_back({id, true, {}, {}});
+    impl_->commands.push_back({id, true, {}, {}, nullptr, false});
   }
   impl_->wake();
 }

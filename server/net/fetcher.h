@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,28 @@ struct FetchResult {
 
 using FetchId = std::uint64_t;
 
+// A stream (a station's sound) fetched as it comes, for as long as it runs: no deadline
+// for the whole and no bound on its size, but the deadlines of connection and silence
+// (stall_time, not counted while the receiver holds it paused), the bounds of the head,
+// the redirects and the address policy as for any fetch. Its bytes come as sent, never
+// decompressed, and the station is asked for its song titles ("Icy-MetaData: 1").
+struct StreamHead {
+  std::string url;          // after redirects
+  std::string content_type; // printable ASCII
+  std::string icy_metaint;  // the station's icy-metaint, printable ASCII; empty without
+};
+
+struct StreamHandlers {
+  // Once, on the fetcher's thread, before the first bytes of a 200 answer.
+  std::function<void(const StreamHead &)> head;
+  // The next bytes, on the fetcher's thread. False: not taken now; the stream pauses
+  // (nothing more is read from the station) until resume(), then the same bytes come
+  // again.
+  std::function<bool(std::string_view)> bytes;
+  // Exactly once, at the end: an empty error when the station ended the stream.
+  std::function<void(FetchResult)> done;
+};
+
 class Fetcher {
 public:
   // Resolves the policy's allowed names (a blocking lookup, once) and starts the thread.
@@ -74,6 +97,8 @@ public:
   using Done = std::function<void(FetchResult)>; // exactly once, on the fetcher's thread
   FetchId start(FetchRequest request, Done done); // never blocks on the network
   void cancel(FetchId id); // any thread; done("cancelled") if still running
+  FetchId start_stream(FetchRequest request, StreamHandlers handlers); // never blocks
+  void resume(FetchId id); // any thread: a paused stream reads on
   // Blocks until the fetch ends: for tests and for threads of their own, never from a
   // Done call.
   FetchResult get(FetchRequest request);
