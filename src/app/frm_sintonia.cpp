@@ -6,6 +6,7 @@
 #include "app/mainlayout.h"
 #include "app/mainmenu.h"
 #include "app/mediakeys.h"
+#include "app/sleeptimermenu.h"
 #include "app/windowmodes.h"
 #include "web/frm_about.h"
 #include "web/links.h"
@@ -21,6 +22,7 @@
 #include "platform/shell.h"
 #include "playback/mediacontrol.h"
 #include "playback/playback.h"
+#include "playback/sleeptimer.h"
 #include "recording/recordingpage.h"
 #include "platform/autostart.h"
 #include "settings/favourites.h"
@@ -184,6 +186,15 @@ void TFrm_Sintonia::buildSubsystems()
     connect(m_media, &MediaControl::stateChanged, this, &TFrm_Sintonia::holdSleepWhilePlaying);
     if (m_playback->onAir())
         connect(m_playback->onAir(), &OnAirWatch::soundingChanged, this, &TFrm_Sintonia::holdSleepWhilePlaying);
+
+    // The sleep timer fades the listening pane out, then stops it as the media controls do.
+    m_sleepTimer = new SleepTimer(*m_services.clock, this);
+    SleepTimerMenu::build(findChild<QMenu *>(QStringLiteral("RadioMenu")), *m_sleepTimer);
+    connect(m_sleepTimer, &SleepTimer::volumeChanged, this, [this](double volume) {
+        if (WebPane *radio = pane(QStringLiteral("Wb_Radio")))
+            radio->setMediaVolume(volume);
+    });
+    connect(m_sleepTimer, &SleepTimer::expired, m_media, [this] { m_media->command(Media::Command::Stop); });
 }
 
 // A station that plays keeps the machine awake, until it is paused or stopped or its page
@@ -236,6 +247,7 @@ void TFrm_Sintonia::ApplyLanguage(int n)
     m_language.ApplyLanguage(n, this);
     if (m_modes)
         m_modes->refreshCaptions();
+    SleepTimerMenu::applyLanguage(findChild<QMenu *>(QLatin1String(SleepTimerMenu::MenuName)), CurrentLanguage());
     MainMenu::markMnemonics(menuBar());
 }
 

@@ -30,6 +30,7 @@ class SudokuPage;
 class StationLists;
 class QSystemTrayIcon;
 class SleepInhibitor;
+class SleepTimer;
 class QTabWidget;
 class WebPane;
 
@@ -64,6 +65,7 @@ public:
     PageSwitch &pageSwitch() const { return *m_pageSwitch; }
     QSystemTrayIcon *tray() const { return m_tray; }
     SleepInhibitor *listeningInhibitor() const { return m_listeningInhibitor; }
+    SleepTimer &sleepTimer() const { return *m_sleepTimer; }
     // The windows made after the main window join it as they are created.
     void attachOptionsDialog(TFrm_GestioneOpzioni *dialog);
     void attachPickers(StationPicker *personal, StationPicker *scheduled);
@@ -142,6 +144,7 @@ private:
     QString m_hint;
     QString m_song;
     SleepInhibitor *m_listeningInhibitor = nullptr;
+    SleepTimer *m_sleepTimer = nullptr;
     bool m_shownOnce = false;
     bool m_paintedOnce = false;
 };
