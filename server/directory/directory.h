@@ -94,6 +94,24 @@ inline std::string community_stream_key(const std::string &uuid) { return "commu
 // and the test pages of the player (pages.h).
 inline constexpr std::int64_t kFirstImportedId = 10001;
 
+// A search of the directory: every given part must hold; empty parts hold for all.
+struct StationQuery {
+  std::string text;     // within the name, caption or genre (ASCII letters in any case)
+  std::string country;  // the two-letter code
+  std::string language; // within the language
+  std::string tag;      // within the tags, or the genre of a station without tags
+  std::string codec;    // the whole codec name, in any case
+  std::int64_t min_bitrate = 0;
+  int offset = 0;
+  int limit = 50;
+};
+
+// One page of a search's results, the most popular first, with the count of all.
+struct StationPage {
+  std::vector<Station> stations;
+  std::int64_t total = 0;
+};
+
 class ImportTransaction; // import_transaction.h
 
 // A whole directory written in one transaction (the demo seed).
@@ -150,6 +168,9 @@ public:
   std::vector<ImportedStation> imported_stations(); // by id
   // The imported station of a stream address.
   std::optional<ImportedStation> imported(const std::string &address);
+  // Stations that are not hidden and match the query: the community directory's most
+  // clicked first, then by name (directory_community.cpp).
+  StationPage find(const StationQuery &query);
   // The community directory's facts of a copied station (directory_community.cpp).
   std::optional<CommunityFacts> community(std::int64_t station_id);
   // Copied stations that are not hidden.

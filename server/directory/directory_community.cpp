@@ -5,6 +5,8 @@
 #include "directory/import_transaction.h"
 #include "directory/sql_statement.h"
 
+#include <algorithm>
+
 namespace station {
 
 using sql::Statement;
@@ -28,6 +30,62 @@ std::optional<CommunityFacts> Directory::community(std::int64_t station_id) {
   if (!stmt.step())
     return std::nullopt;
   return read_facts(stmt);
+}
+
+namespace {
+
+// `text` as a LIKE pattern that matches it anywhere, its own wildcards escaped; empty
+// for an empty text.
+std::string within(const std::string &text) {
+  if (text.empty())
+    return {};
+  std::string pattern = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\')
+      pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+constexpr const char *kFindFrom =
+    " FROM stations s LEFT JOIN streams t ON t.station_id = s.id"
+    " LEFT JOIN community c ON c.station_id = s.id"
+    " WHERE s.hidden = 0"
+    " AND (?1 = '' OR s.name LIKE ?1 ESCAPE '\\' OR s.caption LIKE ?1 ESCAPE '\\'"
+    "      OR s.genre LIKE ?1 ESCAPE '\\')"
+    " AND (?2 = '' OR t.country = ?2)"
+    " AND (?3 = '' OR c.language LIKE ?3 ESCAPE '\\')"
+    " AND (?4 = '' OR c.tags LIKE ?4 ESCAPE '\\' OR (c.tags IS NULL AND s.genre LIKE ?4 ESCAPE '\\'))"
+    " AND (?5 = '' OR t.codec = ?5 COLLATE NOCASE)"
+    " AND (?6 = 0 OR t.bitrate >= ?6)";
+
+void bind_query(Statement &stmt, const StationQuery &query) {
+  stmt.bind(1, within(query.text)).bind(2, query.country).bind(3, within(query.language));
+  stmt.bind(4, within(query.tag)).bind(5, query.codec).bind(6, query.min_bitrate);
+}
+
+} // namespace
+
+StationPage Directory::find(const StationQuery &query) {
+  const std::lock_guard lock(mutex_);
+  StationPage page;
+  Statement count(db_, (std::string("SELECT COUNT(*)") + kFindFrom).c_str());
+  bind_query(count, query);
+  page.total = count.step() ? count.integer(0) : 0;
+  if (page.total == 0 || query.limit <= 0)
+    return page;
+  Statement stmt(db_, (std::string("SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden") +
+                       kFindFrom +
+                       " ORDER BY COALESCE(c.clickcount, 0) DESC, s.name COLLATE NOCASE, s.id"
+                       " LIMIT ?7 OFFSET ?8")
+                          .c_str());
+  bind_query(stmt, query);
+  stmt.bind(7, std::int64_t{query.limit}).bind(8, std::int64_t{std::max(query.offset, 0)});
+  while (stmt.step())
+    page.stations.push_back({stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3),
+                             stmt.integer(4), stmt.integer(5) != 0});
+  return page;
 }
 
 std::int64_t Directory::community_count() {

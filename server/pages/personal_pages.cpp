@@ -3,13 +3,13 @@
 #include "pages/catalogue.h"
 #include "text/cp1252.h"
 #include "pages/pages.h"
+#include "pages/station_search.h"
 
 namespace station {
 
 namespace {
 
 constexpr std::int64_t kMaxId = 999999999;
-constexpr int kMaxListed = 500;
 // Both pages are saved by the client from its cache.
 constexpr std::string_view kCacheable = "private, max-age=60";
 
@@ -27,16 +27,17 @@ Reply cacheable(Reply reply) {
 } // namespace
 
 Reply personal_picker_page(const PageRequest &request, PageContext &context) {
-  const auto text = search_text(request);
-  if (!text)
+  const auto search = read_station_search(request);
+  if (!search)
     return bad_request_reply("Il testo di ricerca è troppo lungo.");
   const std::string body =
       "<h1>Scegli la tua radio personale</h1>\r\n<p>Cerca un'emittente e fai clic sul suo "
       "nome, poi premi &laquo;Salva ed esci&raquo;.</p>\r\n" +
-      search_form(request.path, *text) + "\r\n" +
-      station_links(context.directory.search(*text, kMaxListed),
-                    "/Radio/confermaRadioPersonale.asp?Id=");
-  return cacheable(html_reply(200, "Selezione radio personale", body, kPickerStyle));
+      station_search_form(request.path, *search) + "\r\n" +
+      station_search_results(run_station_search(context.directory, *search), *search, request.path,
+                             "/Radio/confermaRadioPersonale.asp?Id=");
+  return cacheable(html_reply(200, "Selezione radio personale", body,
+                              std::string(kPickerStyle) + std::string(kSearchStyle)));
 }
 
 std::string personal_confirmation_document(const Station &station) {

@@ -3,6 +3,7 @@
 #include "text/cp1252.h"
 #include "pages/newsletter_gate.h"
 #include "pages/pages.h"
+#include "pages/station_search.h"
 
 #include <algorithm>
 
@@ -74,14 +75,17 @@ std::optional<std::string> search_text(const PageRequest &request) {
 }
 
 Reply search_page(const PageRequest &request, PageContext &context) {
-  const auto text = search_text(request);
-  if (!text)
+  const auto search = read_station_search(request);
+  if (!search)
     return bad_request_reply("Il testo di ricerca è troppo lungo.");
-  std::string body = "<h1>Ricerca radio</h1>\r\n" + search_form(request.path, *text);
-  if (!text->empty())
-    body += "\r\n<p>Risultati per &laquo;" + html_escape(*text) + "&raquo;:</p>\r\n" +
-            station_links(context.directory.search(*text, kMaxListed), kPlayerLink);
-  return html_reply(200, "Ricerca radio", body, kSectionStyle);
+  std::string body = "<h1>Ricerca radio</h1>\r\n" + station_search_form(request.path, *search);
+  if (search->asked()) {
+    if (!search->query.text.empty())
+      body += "\r\n<p>Risultati per &laquo;" + html_escape(search->query.text) + "&raquo;:</p>";
+    body += "\r\n" + station_search_results(run_station_search(context.directory, *search),
+                                            *search, request.path, kPlayerLink);
+  }
+  return html_reply(200, "Ricerca radio", body, std::string(kSectionStyle) + std::string(kSearchStyle));
 }
 
 Reply all_stations_page(const PageRequest &, PageContext &context) {

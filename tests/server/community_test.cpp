@@ -217,6 +217,119 @@ TEST(CommunityCopy, AFailedCopyKeepsTheLastGoodOne) {
   EXPECT_TRUE(id_of(directory, "Beta"));
 }
 
+// A copy with stations of several countries, languages, tags, codecs and bitrates.
+void copy_varied(Directory &directory) {
+  const auto one = [](int n, const std::string &name, int clicks, const std::string &country,
+                      const std::string &language, const std::string &tags,
+                      const std::string &codec, int bitrate) {
+    return "{\"stationuuid\":\"" + test::station_uuid(n) + "\",\"name\":\"" + name +
+           "\",\"url\":\"http://s" + std::to_string(n) + ".example/\",\"countrycode\":\"" +
+           country + "\",\"language\":\"" + language + "\",\"tags\":\"" + tags +
+           "\",\"codec\":\"" + codec + "\",\"bitrate\":" + std::to_string(bitrate) +
+           ",\"clickcount\":" + std::to_string(clicks) + "}";
+  };
+  seed_if_new(directory, kNow);
+  CommunityCopy copy(directory, kNow);
+  ASSERT_EQ(copy.add_page(list_of({one(1, "Jazz Roma", 10, "IT", "italian", "jazz,swing", "MP3", 128),
+                                   one(2, "Jazz Paris", 30, "FR", "french", "jazz", "AAC", 64),
+                                   one(3, "Rock Roma", 20, "IT", "italian,english", "rock", "MP3", 320),
+                                   one(4, "Classica Milano", 5, "IT", "italian", "classical", "OGG", 192),
+                                   one(5, "Jazz Gone", 99, "IT", "italian", "jazz", "MP3", 128)}),
+                          page_limits())
+                .error,
+            "");
+  ASSERT_EQ(copy.finish(), "");
+  // The last one leaves the directory.
+  CommunityCopy second(directory, kNow);
+  second.add_page(list_of({one(1, "Jazz Roma", 10, "IT", "italian", "jazz,swing", "MP3", 128),
+                           one(2, "Jazz Paris", 30, "FR", "french", "jazz", "AAC", 64),
+                           one(3, "Rock Roma", 20, "IT", "italian,english", "rock", "MP3", 320),
+                           one(4, "Classica Milano", 5, "IT", "italian", "classical", "OGG", 192)}),
+                  page_limits());
+  ASSERT_EQ(second.finish(), "");
+}
+
+TEST(CommunitySearch, CombinedPartsMostPopularFirstInPages) {
+  Directory directory(":memory:");
+  copy_varied(directory);
+  struct Case {
+    const char *what;
+    StationQuery query;
+    std::vector<std::string> names;
+    std::int64_t total;
+  };
+  const auto q = [](std::string text, std::string country, std::string language, std::string tag,
+                    std::string codec, std::int64_t bitrate, int offset = 0, int limit = 50) {
+    StationQuery query;
+    query.text = std::move(text);
+    query.country = std::move(country);
+    query.language = std::move(language);
+    query.tag = std::move(tag);
+    query.codec = std::move(codec);
+    query.min_bitrate = bitrate;
+    query.offset = offset;
+    query.limit = limit;
+    return query;
+  };
+  const std::vector<Case> cases = {
+      {"everything", q("", "", "", "", "", 0), {"Jazz Paris", "Rock Roma", "Jazz Roma", "Classica Milano"}, 4},
+      {"name", q("jazz", "", "", "", "", 0), {"Jazz Paris", "Jazz Roma"}, 2},
+      {"name and country", q("jazz", "IT", "", "", "", 0), {"Jazz Roma"}, 1},
+      {"language", q("", "", "english", "", "", 0), {"Rock Roma"}, 1},
+      {"tag", q("", "", "", "swing", "", 0), {"Jazz Roma"}, 1},
+      {"codec in any case", q("", "", "", "", "mp3", 0), {"Rock Roma", "Jazz Roma"}, 2},
+      {"least bitrate", q("", "IT", "", "", "", 192), {"Rock Roma", "Classica Milano"}, 2},
+      {"a page", q("", "", "", "", "", 0, 1, 2), {"Rock Roma", "Jazz Roma"}, 4},
+      {"past the end", q("", "", "", "", "", 0, 10, 2), {}, 4},
+      {"wildcards are letters", q("%", "", "", "", "", 0), {}, 0},
+      {"nothing", q("", "DE", "", "", "", 0), {}, 0},
+  };
+  for (const auto &c : cases) {
+    const StationPage page = directory.find(c.query);
+    std::vector<std::string> names;
+    for (const auto &s : page.stations)
+      names.push_back(s.name);
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_EQ(page.total, c.total) << c.what;
+  }
+}
+
+TEST(CommunitySearch, PagesOfTheSectionAndThePickerSearchTheCopy) {
+  Directory directory(":memory:");
+  copy_varied(directory);
+  NewsStore news;
+  PageContext context{directory, {}, news};
+  const auto page = [&](const std::string &path, QueryParams params) {
+    const PageRequest request{{PortKind::Mirror, 1}, "GET", path, params, "127.0.0.1:1", {}, kNow};
+    return path == "/Radio/radioPersonale.asp" ? personal_picker_page(request, context)
+                                               : search_page(request, context);
+  };
+  const Reply search = page("/Radio/ricercaRadio.asp", {{"cerca", "roma"}, {"paese", "it"}, {"bitrate", "256"}});
+  ASSERT_EQ(search.status, 200);
+  EXPECT_NE(search.body.find("1 emittente trovata."), std::string::npos) << search.body;
+  EXPECT_NE(search.body.find(">Rock Roma</a>"), std::string::npos);
+  EXPECT_EQ(search.body.find(">Jazz Roma</a>"), std::string::npos);
+  EXPECT_NE(search.body.find("<option value=\"256\" selected>"), std::string::npos);
+  EXPECT_NE(search.body.find("<label for=\"paese\">"), std::string::npos);
+  EXPECT_NE(search.body.find("value=\"IT\""), std::string::npos);
+
+  // The picker pages its results; every link leads to the confirmation page.
+  for (int n = 0; n < 60; ++n)
+    directory.add_station({"Extra " + std::to_string(n), "Extra", "", kNow});
+  const Reply first = page("/Radio/radioPersonale.asp", {});
+  EXPECT_NE(first.body.find("64 emittenti trovate (pagina 1 di 2)."), std::string::npos);
+  EXPECT_NE(first.body.find("href=\"/Radio/confermaRadioPersonale.asp?Id="), std::string::npos);
+  EXPECT_NE(first.body.find("rel=\"next\" href=\"/Radio/radioPersonale.asp?cerca=&amp;paese="),
+            std::string::npos);
+  const Reply second = page("/Radio/radioPersonale.asp", {{"pagina", "2"}});
+  EXPECT_NE(second.body.find("(pagina 2 di 2)"), std::string::npos);
+  EXPECT_NE(second.body.find("rel=\"prev\""), std::string::npos);
+  EXPECT_EQ(second.body.find("rel=\"next\""), std::string::npos);
+  EXPECT_EQ(second.body.find("Jazz Gone"), std::string::npos);
+
+  EXPECT_EQ(page("/Radio/ricercaRadio.asp", {{"lingua", std::string(200, 'x')}}).status, 400);
+}
+
 // What the directory may send in place of a page: each page is refused whole (error) or
 // station by station, and nothing of an unusable page is written.
 TEST(CommunityCopy, HostilePages) {
