@@ -12,6 +12,16 @@ std::size_t PushBody::room() const {
   return finished_ ? 0 : ring_.size() - size_;
 }
 
+bool PushBody::has_room(std::size_t bytes) {
+  const std::lock_guard lock(mutex_);
+  if (finished_)
+    return false;
+  if (ring_.size() - size_ >= bytes)
+    return true;
+  writer_waits_ = true;
+  return false;
+}
+
 std::size_t PushBody::push(std::string_view bytes) {
   std::function<void()> wake;
   std::size_t taken = 0;

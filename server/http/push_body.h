@@ -22,6 +22,8 @@ public:
 
   // The writer's side, any thread.
   std::size_t room() const;
+  // Whether `bytes` more fit now; when not, the room callback comes at the next read.
+  bool has_room(std::size_t bytes);
   // Takes what fits, and says how much that was. Once it is full, the next read that
   // frees room calls the room callback.
   std::size_t push(std::string_view bytes);

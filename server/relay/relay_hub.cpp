@@ -1,0 +1,322 @@
+#include "relay/relay_hub.h"
+
+#include "http/push_body.h"
+#include "net/fetcher.h"
+#include "relay/icy_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+namespace station {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Room a listener must have for the next piece from the station (curl hands over at
+// most this much at a time).
+constexpr std::size_t kPiece = 16 * 1024;
+
+std::int64_t epoch_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool starts_with_nocase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+      return false;
+  return true;
+}
+
+// The station's type of sound, when it names one; MP3 otherwise.
+std::string sound_type(const std::string &given) {
+  if (given.size() <= 100 && (starts_with_nocase(given, "audio/") ||
+                              starts_with_nocase(given, "application/ogg")))
+    return given;
+  return "audio/mpeg";
+}
+
+} // namespace
+
+struct RelayHub::Relay {
+  enum class Phase { Connecting, Playing, Ended };
+
+  std::mutex mutex;
+  std::string station;
+  std::string address;
+  Fetcher *fetcher = nullptr;
+  std::shared_ptr<TitleBoard> board;
+  RelayLimits limits;
+  FetchId id = 0;
+  Phase phase = Phase::Connecting;
+  std::vector<Joined> joiners; // while connecting
+  std::vector<std::weak_ptr<PushBody>> listeners;
+  std::optional<IcyReader> reader;
+  std::string content_type;
+  bool paused = false;  // the station's transfer, until resumed
+  bool holding = false; // a full listener holds the stream back since held_since
+  Clock::time_point held_since;
+  bool idle = false; // no listener since idle_since
+  Clock::time_point idle_since;
+  std::string error;
+
+  // Of the locked relay: a body for a new listener, or why not.
+  RelayJoin add_listener(const std::shared_ptr<Relay> &self) {
+    if (listeners.size() >= limits.max_listeners)
+      return {503, {}, nullptr, "too many listeners of this station"};
+    auto body = std::make_shared<PushBody>(limits.listener_buffer);
+    body->set_on_room([weak = std::weak_ptr<Relay>(self)] {
+      if (const auto relay = weak.lock())
+        relay->room_came();
+    });
+    listeners.push_back(body);
+    idle = false;
+    return {200, content_type, std::move(body), {}};
+  }
+
+  // Of the locked relay: drops the listeners whose answers are gone.
+  void prune(Clock::time_point now) {
+    std::erase_if(listeners, [](const auto &weak) { return weak.expired(); });
+    if (listeners.empty() && !idle) {
+      idle = true;
+      idle_since = now;
+    }
+  }
+
+  void room_came() {
+    bool resume = false;
+    {
+      const std::lock_guard lock(mutex);
+      resume = paused && phase == Phase::Playing;
+      paused = false;
+    }
+    if (resume)
+      fetcher->resume(id);
+  }
+
+  void on_head(const std::shared_ptr<Relay> &self, const StreamHead &head) {
+    std::vector<std::pair<Joined, RelayJoin>> answers;
+    {
+      const std::lock_guard lock(mutex);
+      phase = Phase::Playing;
+      content_type = sound_type(head.content_type);
+      reader.emplace(icy_interval(head.icy_metaint));
+      for (auto &joiner : joiners)
+        answers.emplace_back(std::move(joiner), add_listener(self));
+      joiners.clear();
+    }
+    for (auto &[joined, answer] : answers)
+      joined(std::move(answer));
+  }
+
+  bool on_bytes(std::string_view bytes) {
+    const std::lock_guard lock(mutex);
+    prune(Clock::now());
+    std::vector<std::shared_ptr<PushBody>> bodies;
+    for (const auto &weak : listeners)
+      if (auto body = weak.lock()) {
+        if (!body->has_room(bytes.size())) {
+          // Someone is full: the station waits until it has room (the keeper lets a
+          // laggard go).
+          if (!holding)
+            held_since = Clock::now();
+          holding = true;
+          paused = true;
+          return false;
+        }
+        bodies.push_back(std::move(body));
+      }
+    paused = false;
+    holding = false;
+    reader->feed(
+        bytes,
+        [&bodies](std::string_view sound) {
+          for (const auto &body : bodies)
+            body->push(sound);
+        },
+        [this](const std::string &title) { board->set(station, title, epoch_seconds()); });
+    return true;
+  }
+
+  void on_done(const FetchResult &result) {
+    std::vector<Joined> waiting;
+    std::vector<std::weak_ptr<PushBody>> bodies;
+    {
+      const std::lock_guard lock(mutex);
+      phase = Phase::Ended;
+      error = result.error.empty() ? "the station ended its stream" : result.error;
+      waiting.swap(joiners);
+      bodies.swap(listeners);
+    }
+    for (auto &joined : waiting)
+      joined({502, {}, nullptr, error});
+    for (const auto &weak : bodies)
+      if (const auto body = weak.lock())
+        body->finish();
+  }
+
+  // The keeper's turn: laggards let go, a pause that nobody holds any more ended, and the
+  // station left once nobody listened for a while. True when the relay is over.
+  bool keep(Clock::time_point now) {
+    bool resume = false;
+    bool cancel = false;
+    std::vector<std::shared_ptr<PushBody>> dropped;
+    {
+      const std::lock_guard lock(mutex);
+      if (phase == Phase::Ended)
+        return true;
+      prune(now);
+      if (phase == Phase::Playing && paused) {
+        const bool too_long = holding && now - held_since >= limits.max_lag;
+        bool all_have_room = true;
+        std::erase_if(listeners, [&](const auto &weak) {
+          const auto body = weak.lock();
+          if (!body || body->room() >= kPiece)
+            return false;
+          if (!too_long) {
+            all_have_room = false;
+            return false;
+          }
+          dropped.push_back(body);
+          return true;
+        });
+        if (all_have_room) {
+          paused = false;
+          resume = true;
+        }
+        prune(now);
+      }
+      if (joiners.empty() && idle && now - idle_since >= limits.linger)
+        cancel = true;
+    }
+    for (const auto &body : dropped)
+      body->finish();
+    if (cancel)
+      fetcher->cancel(id); // its done call ends the relay
+    else if (resume)
+      fetcher->resume(id);
+    return false;
+  }
+
+  void end() {
+    fetcher->cancel(id);
+  }
+};
+
+RelayHub::RelayHub(Fetcher &fetcher, RelayLimits limits)
+    : fetcher_(fetcher), limits_(limits), board_(std::make_shared<TitleBoard>()) {
+  keeper_ = std::thread([this] { keep(); });
+}
+
+RelayHub::~RelayHub() {
+  std::map<std::string, std::shared_ptr<Relay>> relays;
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    relays.swap(relays_);
+  }
+  wake_.notify_all();
+  keeper_.join();
+  for (const auto &[station, relay] : relays)
+    relay->end();
+}
+
+void RelayHub::join(const std::string &station, const std::string &address, Reach reach,
+                    Joined done) {
+  std::shared_ptr<Relay> relay;
+  std::shared_ptr<Relay> replaced;
+  bool start = false;
+  {
+    const std::lock_guard lock(mutex_);
+    if (stopping_)
+      return done({503, {}, nullptr, "the service is stopping"});
+    const auto found = relays_.find(station);
+    if (found != relays_.end()) {
+      const std::lock_guard relay_lock(found->second->mutex);
+      if (found->second->phase != Relay::Phase::Ended && found->second->address == address)
+        relay = found->second;
+      else
+        replaced = found->second;
+    }
+    if (!relay) {
+      if (replaced)
+        relays_.erase(station);
+      if (relays_.size() >= limits_.max_stations)
+        return done({503, {}, nullptr, "too many stations relayed at once"});
+      relay = std::make_shared<Relay>();
+      relay->station = station;
+      relay->address = address;
+      relay->fetcher = &fetcher_;
+      relay->board = board_;
+      relay->limits = limits_;
+      relays_.emplace(station, relay);
+      start = true;
+    }
+  }
+  if (replaced)
+    replaced->end(); // the station's address changed
+  {
+    const std::lock_guard lock(relay->mutex);
+    if (relay->phase == Relay::Phase::Connecting) {
+      relay->joiners.push_back(std::move(done));
+      done = nullptr;
+    }
+  }
+  if (start) {
+    FetchLimits fetch;
+    fetch.connect_timeout = limits_.connect;
+    fetch.stall_time = limits_.stall;
+    StreamHandlers handlers{
+        [relay](const StreamHead &head) { relay->on_head(relay, head); },
+        [relay](std::string_view bytes) { return relay->on_bytes(bytes); },
+        [relay](FetchResult result) { relay->on_done(result); }};
+    const auto id = fetcher_.start_stream(FetchRequest(address, fetch, reach), std::move(handlers));
+    const std::lock_guard lock(relay->mutex);
+    relay->id = id;
+  }
+  if (!done)
+    return;
+  RelayJoin answer;
+  {
+    const std::lock_guard lock(relay->mutex);
+    answer = relay->phase == Relay::Phase::Ended ? RelayJoin{502, {}, nullptr, relay->error}
+                                                 : relay->add_listener(relay);
+  }
+  done(std::move(answer));
+}
+
+std::size_t RelayHub::relayed() const {
+  const std::lock_guard lock(mutex_);
+  return relays_.size();
+}
+
+void RelayHub::keep() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, limits_.tick, [this] { return stopping_; });
+    if (stopping_)
+      break;
+    std::vector<std::pair<std::string, std::shared_ptr<Relay>>> relays(relays_.begin(),
+                                                                       relays_.end());
+    lock.unlock();
+    std::vector<std::pair<std::string, std::shared_ptr<Relay>>> over;
+    const auto now = Clock::now();
+    for (const auto &[station, relay] : relays)
+      if (relay->keep(now))
+        over.emplace_back(station, relay);
+    lock.lock();
+    for (const auto &[station, relay] : over) {
+      const auto found = relays_.find(station);
+      if (found != relays_.end() && found->second == relay)
+        relays_.erase(found);
+    }
+  }
+}
+
+} // namespace station
