@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -271,6 +272,49 @@ private slots:
         QCOMPARE(bytes.count("<BR>"), 123);
         QVERIFY(!bytes.contains("<br>"));
         QVERIFY(bytes.startsWith("http://"));
+    }
+    // The text of an element and the state of the page's audio, read in a script world of
+    // the pane's own: the page's scripts that replace what the reading would call change
+    // nothing, a huge text comes cut, and the volume set reaches the page's audio.
+    void pageIsReadAsItIsWhateverItsScripts()
+    {
+        ScriptedHttp http;
+        QVERIFY(http.listen());
+        const QByteArray huge(100'000, 'x');
+        http.serve(QStringLiteral("/player"), "text/html; charset=utf-8",
+                   "<!DOCTYPE html><html><head><title>RADIO:-Page</title></head><body>"
+                   "<p id=\"titolo-in-onda\">Artist &amp; <b>Song</b> \xc3\xa8</p><p id=\"huge\">" + huge + "</p>"
+                   "<p id=\"volume\"></p><audio id=\"a\" preload=\"none\"></audio>"
+                   "<script>"
+                   "document.getElementById=function(){return {textContent:'forged'};};"
+                   "document.querySelectorAll=function(){return [];};"
+                   "Array.prototype.slice=function(){return 'forged';};String.prototype.slice=Array.prototype.slice;"
+                   "setInterval(function(){document.body.children[2].textContent="
+                   "String(document.body.children[3].volume);},50);"
+                   "</script></body></html>");
+        PaneRig rig;
+        rig.pane->navigate(http.address(QStringLiteral("/player")));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 15000);
+
+        const auto read = [&rig](const QString &id) {
+            std::optional<PageReading> got;
+            rig.pane->readPage(id, [&got](const PageReading &reading) { got = reading; });
+            return QTest::qWaitFor([&got] { return got.has_value(); }, 10000) ? *got : PageReading();
+        };
+        PageReading reading = read(QStringLiteral("titolo-in-onda"));
+        QVERIFY(reading.read);
+        QCOMPARE(reading.elementText, QString::fromUtf8("Artist & Song \xc3\xa8"));
+        QVERIFY(reading.hasMedia);
+        QVERIFY(!reading.sounding);
+        QCOMPARE(read(QStringLiteral("huge")).elementText.size(), WebPane::ElementTextMax);
+        QCOMPARE(read(QStringLiteral("absent")).elementText, QString());
+        // An id that is not a plain name reads nothing rather than something else.
+        QCOMPARE(read(QStringLiteral("x');alert(1);('")).elementText, QString());
+
+        rig.pane->setMediaVolume(0.25);
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("volume")).elementText, QStringLiteral("0.25"), 10000);
+        rig.pane->setMediaVolume(7);
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("volume")).elementText, QStringLiteral("1"), 10000);
     }
 };
 
