@@ -72,6 +72,47 @@ constexpr const char *kAfterColumns = R"sql(
 CREATE INDEX IF NOT EXISTS stations_by_date ON stations(created_at);
 )sql";
 
+// What the search reads: one row per station that is not hidden, with everything a query
+// may name, kept by triggers as the stations, their streams and their community facts
+// change, so that a search reads one table in the order of its index.
+#define SINTONIA_FINDER_ROW(id)                                                             \
+  "DELETE FROM finder WHERE station_id = " id ";"                                           \
+  " INSERT INTO finder (station_id, clicks, name, words, country, language, tags, codec,"   \
+  " bitrate) SELECT s.id, COALESCE(c.clickcount, 0), s.name,"                               \
+  " s.name || ' ' || s.caption || ' ' || s.genre, COALESCE(t.country, ''),"                 \
+  " COALESCE(c.language, ''), COALESCE(c.tags, s.genre), COALESCE(t.codec, ''),"           \
+  " COALESCE(t.bitrate, 0) FROM stations s LEFT JOIN streams t ON t.station_id = s.id"      \
+  " LEFT JOIN community c ON c.station_id = s.id WHERE s.id = " id " AND s.hidden = 0;"
+
+constexpr const char *kFinder =
+    "CREATE TABLE finder (station_id INTEGER PRIMARY KEY, clicks INTEGER NOT NULL,"
+    " name TEXT NOT NULL, words TEXT NOT NULL, country TEXT NOT NULL, language TEXT NOT NULL,"
+    " tags TEXT NOT NULL, codec TEXT NOT NULL, bitrate INTEGER NOT NULL);"
+    " CREATE INDEX finder_by_rank ON finder(clicks DESC, name COLLATE NOCASE, station_id);"
+    " CREATE INDEX finder_by_country ON finder(country, clicks DESC);"
+    " CREATE TRIGGER finder_station_added AFTER INSERT ON stations BEGIN "
+    SINTONIA_FINDER_ROW("NEW.id") " END;"
+    " CREATE TRIGGER finder_station_changed AFTER UPDATE ON stations BEGIN "
+    SINTONIA_FINDER_ROW("NEW.id") " END;"
+    " CREATE TRIGGER finder_station_gone AFTER DELETE ON stations BEGIN"
+    " DELETE FROM finder WHERE station_id = OLD.id; END;"
+    " CREATE TRIGGER finder_stream_added AFTER INSERT ON streams BEGIN "
+    SINTONIA_FINDER_ROW("NEW.station_id") " END;"
+    " CREATE TRIGGER finder_stream_changed AFTER UPDATE ON streams BEGIN "
+    SINTONIA_FINDER_ROW("NEW.station_id") " END;"
+    " CREATE TRIGGER finder_facts_added AFTER INSERT ON community BEGIN "
+    SINTONIA_FINDER_ROW("NEW.station_id") " END;"
+    " CREATE TRIGGER finder_facts_changed AFTER UPDATE ON community BEGIN "
+    SINTONIA_FINDER_ROW("NEW.station_id") " END;"
+    // Every station of a directory written before the search had its table.
+    " INSERT INTO finder (station_id, clicks, name, words, country, language, tags, codec,"
+    " bitrate) SELECT s.id, COALESCE(c.clickcount, 0), s.name,"
+    " s.name || ' ' || s.caption || ' ' || s.genre, COALESCE(t.country, ''),"
+    " COALESCE(c.language, ''), COALESCE(c.tags, s.genre), COALESCE(t.codec, ''),"
+    " COALESCE(t.bitrate, 0) FROM stations s LEFT JOIN streams t ON t.station_id = s.id"
+    " LEFT JOIN community c ON c.station_id = s.id WHERE s.hidden = 0;";
+#undef SINTONIA_FINDER_ROW
+
 constexpr const char *kStationColumns =
     "s.id, s.name, s.caption, s.genre, s.created_at, s.hidden";
 
@@ -131,6 +172,9 @@ void Directory::create_schema() {
   if (!has_column(db_, "stations", "hidden"))
     exec("ALTER TABLE stations ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0");
   exec(kAfterColumns);
+  Statement finder(db_, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'finder'");
+  if (finder.step() && finder.integer(0) == 0)
+    in_transaction([&] { exec(kFinder); });
   exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 

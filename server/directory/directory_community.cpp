@@ -48,40 +48,53 @@ std::string within(const std::string &text) {
   return pattern + "%";
 }
 
-constexpr const char *kFindFrom =
-    " FROM stations s LEFT JOIN streams t ON t.station_id = s.id"
-    " LEFT JOIN community c ON c.station_id = s.id"
-    " WHERE s.hidden = 0"
-    " AND (?1 = '' OR s.name LIKE ?1 ESCAPE '\\' OR s.caption LIKE ?1 ESCAPE '\\'"
-    "      OR s.genre LIKE ?1 ESCAPE '\\')"
-    " AND (?2 = '' OR t.country = ?2)"
-    " AND (?3 = '' OR c.language LIKE ?3 ESCAPE '\\')"
-    " AND (?4 = '' OR c.tags LIKE ?4 ESCAPE '\\' OR (c.tags IS NULL AND s.genre LIKE ?4 ESCAPE '\\'))"
-    " AND (?5 = '' OR t.codec = ?5 COLLATE NOCASE)"
-    " AND (?6 = 0 OR t.bitrate >= ?6)";
-
-void bind_query(Statement &stmt, const StationQuery &query) {
-  stmt.bind(1, within(query.text)).bind(2, query.country).bind(3, within(query.language));
-  stmt.bind(4, within(query.tag)).bind(5, query.codec).bind(6, query.min_bitrate);
-}
-
 } // namespace
 
 StationPage Directory::find(const StationQuery &query) {
   const std::lock_guard lock(mutex_);
+  // Only the parts given, so that the planner may use the indexes of the rest.
+  std::string where = " WHERE 1";
+  std::vector<std::string> texts;
+  const auto part = [&](const std::string &value, const std::string &condition) {
+    if (value.empty())
+      return;
+    texts.push_back(value);
+    where += " AND " + condition + std::to_string(texts.size());
+  };
+  part(within(query.text), "f.words LIKE ?");
+  part(query.country, "f.country = ?");
+  part(within(query.language), "f.language LIKE ?");
+  part(within(query.tag), "f.tags LIKE ?");
+  part(query.codec, "f.codec COLLATE NOCASE = ?");
+  for (auto at = where.find("LIKE ?"); at != std::string::npos; at = where.find("LIKE ?", at + 1)) {
+    const auto end = where.find_first_not_of("0123456789", at + 6);
+    where.insert(end == std::string::npos ? where.size() : end, " ESCAPE '\\'");
+  }
+  const int bitrate_index = static_cast<int>(texts.size()) + 1;
+  if (query.min_bitrate > 0)
+    where += " AND f.bitrate >= ?" + std::to_string(bitrate_index);
+  const auto bind = [&](Statement &stmt) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      stmt.bind(static_cast<int>(i) + 1, texts[i]);
+    if (query.min_bitrate > 0)
+      stmt.bind(bitrate_index, query.min_bitrate);
+  };
+
   StationPage page;
-  Statement count(db_, (std::string("SELECT COUNT(*)") + kFindFrom).c_str());
-  bind_query(count, query);
+  Statement count(db_, ("SELECT COUNT(*) FROM finder f" + where).c_str());
+  bind(count);
   page.total = count.step() ? count.integer(0) : 0;
   if (page.total == 0 || query.limit <= 0)
     return page;
-  Statement stmt(db_, (std::string("SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden") +
-                       kFindFrom +
-                       " ORDER BY COALESCE(c.clickcount, 0) DESC, s.name COLLATE NOCASE, s.id"
-                       " LIMIT ?7 OFFSET ?8")
+  Statement stmt(db_, ("SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden"
+                       " FROM (SELECT f.station_id, f.clicks, f.name FROM finder f" +
+                       where +
+                       " ORDER BY f.clicks DESC, f.name COLLATE NOCASE, f.station_id"
+                       " LIMIT ?20 OFFSET ?21) r JOIN stations s ON s.id = r.station_id"
+                       " ORDER BY r.clicks DESC, r.name COLLATE NOCASE, r.station_id")
                           .c_str());
-  bind_query(stmt, query);
-  stmt.bind(7, std::int64_t{query.limit}).bind(8, std::int64_t{std::max(query.offset, 0)});
+  bind(stmt);
+  stmt.bind(20, std::int64_t{query.limit}).bind(21, std::int64_t{std::max(query.offset, 0)});
   while (stmt.step())
     page.stations.push_back({stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3),
                              stmt.integer(4), stmt.integer(5) != 0});

@@ -106,8 +106,8 @@ std::optional<StationSearch> read_station_search(const PageRequest &request) {
 
 std::string station_search_form(std::string_view action, const StationSearch &search) {
   const auto &q = search.query;
-  std::string form = "<form class=\"ricerca\" method=\"get\" action=\"" + html_escape(action) +
-                     "\">\r\n";
+  std::string form = "<form method=\"get\" action=\"" + html_escape(action) +
+                     "\">\r\n<div class=\"ricerca\">\r\n";
   form += text_input("cerca", "Nome", q.text, kMaxSearchText, 16);
   form += text_input("paese", "Paese", q.country, 2, 2);
   form += text_input("lingua", "Lingua", q.language, kMaxFilterText, 8);
@@ -119,7 +119,7 @@ std::string station_search_form(std::string_view action, const StationSearch &se
     form += "<option value=\"" + std::to_string(rate) + "\"" +
             (q.min_bitrate == rate ? " selected" : "") + ">" + std::to_string(rate) +
             " kbit/s</option>";
-  form += "</select>\r\n<input type=\"submit\" value=\"Cerca\">\r\n</form>";
+  form += "</select>\r\n<input type=\"submit\" value=\"Cerca\">\r\n</div>\r\n</form>";
   return form;
 }
 

@@ -74,12 +74,15 @@ TEST(CommunityService, ListsAndPlayerPagesComeFromTheCopy) {
   EXPECT_NE(fake.upstream().last_head().find("User-Agent: sintonia-station-service/"),
             std::string::npos);
 
-  // Its player page plays the copied stream.
+  // Its player page plays the copied stream (straight, or relayed by the service), not a
+  // demo tone.
   const std::string player = fields[0];
   const auto path = player.find("/Radio/");
   ASSERT_NE(path, std::string::npos) << player;
   const std::string page = get_body(mirror, player.substr(path));
-  EXPECT_NE(page.find("src=\"http://b.example/molto.mp3\""), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>Radio Molto</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<audio id=\"flusso\" autoplay"), std::string::npos) << page;
+  EXPECT_EQ(page.find("/stream/"), std::string::npos) << page;
 }
 
 } // namespace

@@ -132,6 +132,15 @@ TEST(CommunityCopy, SecondCopyUpdatesAddsAndHidesWhatLeftKeepingIds) {
     EXPECT_NE(s.id, gamma);
   EXPECT_TRUE(id_of(directory, "Delta"));
   EXPECT_EQ(directory.community_count(), 3);
+  const auto found = [&](const std::string &text) {
+    StationQuery query;
+    query.text = text;
+    return directory.find(query).total;
+  };
+  EXPECT_EQ(found("Alfa Nuova"), 1);
+  EXPECT_EQ(found("Gamma"), 0);
+  EXPECT_EQ(found("Delta"), 1);
+  EXPECT_EQ(found(""), 3); // the demo went with the first copy
 
   // It comes back when the source lists it again.
   CommunityCopy third(directory, kNow + 2 * 86400);
@@ -431,6 +440,7 @@ TEST(CommunityCopy, AnOlderDirectoryFileGainsTheCopyAndKeepsItsStations) {
     ASSERT_TRUE(directory.station(10001));
     EXPECT_FALSE(directory.station(10001)->hidden);
     EXPECT_EQ(directory.newest(5).size(), 1u);
+    EXPECT_EQ(directory.find({}).total, 1); // the search knows the stations written before it
     CommunityCopy copy(directory, kNow);
     copy.add_page(list_of({station_json(uuid(1), "Alfa", "http://a.example/")}), page_limits());
     ASSERT_EQ(copy.finish(), "");
