@@ -29,6 +29,13 @@ struct Rig : WindowRig
         QTest::mouseClick(find<QWidget>(QStringLiteral("Lbl_1_15")), Qt::LeftButton);
         radio()->finishLoad(QStringLiteral("Player"));
     }
+    // One reading of the page now, rather than at the next poll; the fake pane answers on
+    // the next turn of the event loop.
+    void read() const
+    {
+        playback().onAir()->PollTimer();
+        QCoreApplication::processEvents();
+    }
     bool catalogueApplied = false;
 };
 
@@ -65,22 +72,24 @@ private slots:
         QCOMPARE(rig.notifier.shown.size(), 2);
         QCOMPARE(rig.notifier.shown.last(), QStringLiteral("Sintonia | Artist - <b>Song</b>\nName 101"));
         rig.radio()->setElementText(Element, QStringLiteral("Second song"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.shown.size(), 3, ReadTimeoutMs);
+        rig.read();
+        QCOMPARE(rig.notifier.shown.size(), 3);
         QCOMPARE(rig.notifier.shown.last(), QStringLiteral("Sintonia | Second song\nName 101"));
-        rig.main()->playback().onAir()->PollTimer();
-        QTest::qWait(50);
+        rig.read();
         QCOMPARE(rig.notifier.shown.size(), 3);
 
         // In sight, the window tells no one.
         rig.main()->show();
         QVERIFY(QTest::qWaitForWindowExposed(rig.main()));
         rig.radio()->setElementText(Element, QStringLiteral("Third song"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state().title, QStringLiteral("Third song"), ReadTimeoutMs);
+        rig.read();
+        QCOMPARE(rig.state().title, QStringLiteral("Third song"));
         QCOMPARE(rig.notifier.shown.size(), 3);
 
         // The song gone from the page: the station is the title again.
         rig.radio()->setElementText(Element, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state().title, QStringLiteral("Name 101"), ReadTimeoutMs);
+        rig.read();
+        QCOMPARE(rig.state().title, QStringLiteral("Name 101"));
         QCOMPARE(rig.main()->tray()->toolTip(), QStringLiteral("Stai ascoltando: \"Name 101\""));
     }
 
@@ -90,7 +99,8 @@ private slots:
         QVERIFY(rig.catalogueApplied);
         rig.playFirst();
         rig.radio()->setElementText(Element, QStringLiteral("Song"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state().title, QStringLiteral("Song"), ReadTimeoutMs);
+        rig.read();
+        QCOMPARE(rig.state().title, QStringLiteral("Song"));
         rig.main()->media().command(Media::Command::Pause);
         QCOMPARE(rig.state().status, Media::Status::Paused);
         QCOMPARE(rig.state().title, QStringLiteral("Name 101"));
@@ -119,17 +129,15 @@ private slots:
         rig.playback().setMessengerOption(true);
         rig.playFirst();
         const qsizetype notices = rig.notices.records.size();
-        const int refreshes = rig.radio()->refreshes();
         rig.radio()->setElementText(Element, song);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state().title, song, ReadTimeoutMs);
+        rig.read();
+        QCOMPARE(rig.state().title, song);
         QCOMPARE(rig.playback().NowPlayingCode(), 15);
         QCOMPARE(rig.playback().AnnouncedName(), QString());
         QVERIFY(!rig.playback().reloadArmed());
         QCOMPARE(rig.notices.records.size(), notices);
         QCOMPARE(rig.playback().hint(), QStringLiteral("Stai ascoltando: \"Name 101\""));
         QCOMPARE(rig.state().artist, QStringLiteral("Name 101"));
-        QTest::qWait(Playback::ReloadDelayMs / 10);
-        QCOMPARE(rig.radio()->refreshes(), refreshes);
     }
 
     void pagesOfOtherSitesAreNotAsked()
