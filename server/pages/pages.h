@@ -38,6 +38,7 @@ struct PageRequest {
 class CatalogueCache;
 class ClickGate;
 class NewsletterGate;
+class RelayHub;
 
 // What pages may use besides the request.
 struct PageContext {
@@ -52,6 +53,9 @@ struct PageContext {
   // Resolves the playlists of imported stations; without it, a station
   // whose address is a playlist gets its message at once.
   StreamCache *streams = nullptr;
+  // Relays the streams of imported stations (relay_pages.h); without it, their player
+  // pages play the stations' own addresses.
+  RelayHub *relays = nullptr;
 };
 
 using PageHandler = Reply (*)(const PageRequest &, PageContext &);
@@ -86,6 +90,9 @@ inline constexpr std::int64_t kAnnouncingPageId = 9002;
 inline constexpr std::string_view kAnnouncedName = "Radio Annuncio";
 Reply player_page(const PageRequest &request, PageContext &context);
 Reply stream_page(const PageRequest &request, PageContext &context);
+// The relay of imported stations' streams and their song titles (relay_pages.h):
+//   /relay/N, /relay/N/titoli
+Reply relay_page(const PageRequest &request, PageContext &context);
 
 // The three sections and the sponsor page (section_pages.cpp).
 Reply search_page(const PageRequest &request, PageContext &context);

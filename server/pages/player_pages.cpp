@@ -80,7 +80,8 @@ Reply player_page(const PageRequest &request, PageContext &context) {
     context.directory.add_clicks({&click, 1});
   }
   if (const auto stream = context.directory.stream(*id))
-    return stream_player_page(*station, *stream, request.now, context.streams);
+    return stream_player_page(*station, *stream, request.now, context.streams,
+                              context.relays != nullptr);
   return player_reply(station->name, station->name,
                       station->genre.empty() ? station->caption
                                              : station->caption + " \xC2\xB7 " + station->genre,

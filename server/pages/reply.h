@@ -2,6 +2,7 @@
 #pragma once
 
 #include "http/generated_body.h"
+#include "http/push_body.h"
 
 #include <cstddef>
 #include <chrono>
@@ -45,6 +46,8 @@ struct Reply {
   bool plain = false;
   // Sent instead of `body` when set.
   std::optional<GeneratedBody> generated;
+  // Bytes that come over time (a relayed stream), instead of `body`.
+  std::shared_ptr<PushBody> pushed;
   // A page that comes later; this reply is its stand-in at the deadline.
   std::shared_ptr<LaterReply> later;
 };

@@ -8,12 +8,13 @@ namespace station {
 namespace {
 
 // Paths exactly as the client writes them: "/radio/" and "/Radio/" differ.
-constexpr std::array<Route, 16> kMirrorRoutes = {{
+constexpr std::array<Route, 17> kMirrorRoutes = {{
     {"GET", "/radio/AccessoSintonia.asp", access_page},
     {"GET", "/Radio/CaricaDati.asp", catalogue_page},
     {"GET", "/Radio/radio.asp", banner_page},
     {"GET", "/Radio/mostraRadio.asp", player_page},
     {"GET", "/stream/*", stream_page},
+    {"GET", "/relay/*", relay_page},
     {"GET", "/Radio/ricercaRadio.asp", search_page},
     {"GET", "/Radio/elencoAltre.asp", all_stations_page},
     {"GET", "/radio/SegnalaIndirizzo.asp", newsletter_page},

@@ -1,6 +1,7 @@
 #include "pages/stream_player_page.h"
 
 #include "import/stream_address.h"
+#include "pages/relay_pages.h"
 #include "pages/web_assets.h"
 
 #include <string_view>
@@ -13,7 +14,9 @@ constexpr std::string_view kStyle =
     "body{background:#000;color:#fff;font-family:Tahoma,Verdana,sans-serif;margin:0;"
     "padding:16px}h1{font-size:20px;margin:0 0 6px}p{font-size:12px;margin:4px 0}"
     "small{color:#999}a{color:#9cf}audio{margin-top:12px;width:320px}"
-    ".avviso{color:#fc6;font-weight:bold}";
+    ".avviso{color:#fc6;font-weight:bold}#titoli{margin-top:12px}#titoli ol{font-size:12px;"
+    "margin:4px 0;padding-left:20px}#titoli li{margin:2px 0}.ora{color:#999}"
+    "#titolo-in-onda,.titolo{user-select:text}button{font-size:11px;margin-left:4px}";
 
 // Shown in place of silence when the player gives up on the stream.
 constexpr std::string_view kErrorScript =
@@ -64,6 +67,98 @@ constexpr std::string_view kHlsScript =
     "})();\r\n"
     "</script>";
 
+// The song titles of a relayed station, asked of the relay every few seconds and shown
+// as plain text (never markup), each with a button that copies it.
+constexpr std::string_view kTitlesMarkup =
+    "<div id=\"titoli\">\r\n"
+    "<p>In onda: <span id=\"titolo-in-onda\"></span><button type=\"button\" id=\"copia-in-onda\" "
+    "aria-label=\"Copia il titolo in onda\" hidden>Copia</button></p>\r\n"
+    "<p>Ultimi titoli:</p>\r\n"
+    "<p id=\"nessun-titolo\"><small>Nessun titolo ancora.</small></p>\r\n"
+    "<ol id=\"titoli-recenti\" aria-label=\"Ultimi titoli\"></ol>\r\n"
+    "</div>\r\n";
+
+constexpr std::string_view kTitlesScript =
+    "<script>\r\n"
+    "(function () {\r\n"
+    "  var source = document.getElementById('flusso').getAttribute('src') + '/titoli';\r\n"
+    "  var onAir = document.getElementById('titolo-in-onda');\r\n"
+    "  var copyOnAir = document.getElementById('copia-in-onda');\r\n"
+    "  var list = document.getElementById('titoli-recenti');\r\n"
+    "  var shown = '';\r\n"
+    "  function copy(text, button) {\r\n"
+    "    function done() {\r\n"
+    "      button.textContent = 'Copiato';\r\n"
+    "      setTimeout(function () { button.textContent = 'Copia'; }, 1500);\r\n"
+    "    }\r\n"
+    "    function fallback() {\r\n"
+    "      var field = document.createElement('textarea');\r\n"
+    "      field.value = text;\r\n"
+    "      field.setAttribute('readonly', '');\r\n"
+    "      field.style.position = 'absolute';\r\n"
+    "      field.style.left = '-9999px';\r\n"
+    "      document.body.appendChild(field);\r\n"
+    "      field.select();\r\n"
+    "      try { if (document.execCommand('copy')) done(); } catch (e) {}\r\n"
+    "      document.body.removeChild(field);\r\n"
+    "      button.focus();\r\n"
+    "    }\r\n"
+    "    if (navigator.clipboard && navigator.clipboard.writeText)\r\n"
+    "      navigator.clipboard.writeText(text).then(done, fallback);\r\n"
+    "    else\r\n"
+    "      fallback();\r\n"
+    "  }\r\n"
+    "  function pad(n) { return (n < 10 ? '0' : '') + n; }\r\n"
+    "  function clock(seconds) {\r\n"
+    "    var d = new Date(seconds * 1000);\r\n"
+    "    return pad(d.getHours()) + ':' + pad(d.getMinutes()) + ':' + pad(d.getSeconds());\r\n"
+    "  }\r\n"
+    "  function item(entry) {\r\n"
+    "    var li = document.createElement('li');\r\n"
+    "    var time = document.createElement('span');\r\n"
+    "    time.className = 'ora';\r\n"
+    "    time.textContent = clock(Number(entry.ora) || 0) + ' ';\r\n"
+    "    var text = document.createElement('span');\r\n"
+    "    text.className = 'titolo';\r\n"
+    "    text.textContent = entry.titolo;\r\n"
+    "    var button = document.createElement('button');\r\n"
+    "    button.type = 'button';\r\n"
+    "    button.textContent = 'Copia';\r\n"
+    "    button.setAttribute('aria-label', 'Copia il titolo ' + entry.titolo);\r\n"
+    "    button.addEventListener('click', function () { copy(entry.titolo, button); });\r\n"
+    "    li.appendChild(time);\r\n"
+    "    li.appendChild(text);\r\n"
+    "    li.appendChild(button);\r\n"
+    "    return li;\r\n"
+    "  }\r\n"
+    "  function show(data) {\r\n"
+    "    var now = data && typeof data.in_onda === 'string' ? data.in_onda : '';\r\n"
+    "    if (onAir.textContent !== now) onAir.textContent = now;\r\n"
+    "    copyOnAir.hidden = now === '';\r\n"
+    "    var recent = (data && Array.isArray(data.recenti) ? data.recenti : []).filter(function (e) {\r\n"
+    "      return e && typeof e.titolo === 'string';\r\n"
+    "    }).slice(0, 10);\r\n"
+    "    var key = JSON.stringify(recent);\r\n"
+    "    if (key === shown) return; // the list is kept, and the focus on its buttons\r\n"
+    "    shown = key;\r\n"
+    "    while (list.firstChild) list.removeChild(list.firstChild);\r\n"
+    "    recent.forEach(function (entry) { list.appendChild(item(entry)); });\r\n"
+    "    document.getElementById('nessun-titolo').hidden = recent.length > 0;\r\n"
+    "  }\r\n"
+    "  function ask() {\r\n"
+    "    fetch(source, {cache: 'no-store'})\r\n"
+    "      .then(function (r) { return r.ok ? r.json() : null; })\r\n"
+    "      .then(function (data) { if (data) show(data); })\r\n"
+    "      .catch(function () {})\r\n"
+    "      .then(function () { setTimeout(ask, 3000); });\r\n"
+    "  }\r\n"
+    "  copyOnAir.addEventListener('click', function () {\r\n"
+    "    if (onAir.textContent) copy(onAir.textContent, copyOnAir);\r\n"
+    "  });\r\n"
+    "  ask();\r\n"
+    "})();\r\n"
+    "</script>";
+
 std::string upper(std::string_view text) {
   std::string out(text);
   for (char &c : out)
@@ -108,7 +203,7 @@ std::string details(const Station &station, const StationStream &stream) {
 
 Reply stream_player_reply(const Station &station, const StationStream &stream,
                           const ResolvedStream &resolved,
-                          bool hls_player) {
+                          bool hls_player, bool relay) {
   std::string body = "<h1>" + html_escape(station.name) + "</h1>\r\n";
   if (const std::string line = details(station, stream); !line.empty())
     body += "<p>" + html_escape(line) + "</p>\r\n";
@@ -123,6 +218,13 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
             "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";
     body += "<script src=\"" + std::string(kHlsPlayerPath) + "\"></script>\r\n";
     body += kHlsScript;
+  } else if (relay && relayed_stream(resolved)) {
+    // Through the service's relay, which reads the song titles on the way.
+    body += "<audio id=\"flusso\" autoplay controls src=\"" + relay_path(station.id) +
+            "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";
+    body += kTitlesMarkup;
+    body += kErrorScript;
+    body += kTitlesScript;
   } else {
     body += "<audio id=\"flusso\" autoplay controls src=\"" + html_escape(resolved.address) +
             "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";
@@ -134,31 +236,32 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
 }
 
 Reply stream_player_page(const Station &station, const StationStream &stream, std::int64_t now,
-                         StreamCache *streams) {
+                         StreamCache *streams, bool relay) {
   const bool hls_player = hls_player_script() != nullptr;
   if (!names_playlist(stream.stream))
     return stream_player_reply(station, stream, {stream.stream, StreamKind::Direct, {}},
-                               hls_player);
+                               hls_player, relay);
   if (!streams)
     return stream_player_reply(
         station, stream, {stream.stream, StreamKind::Unresolved, "playlists are not read here"},
-        hls_player);
+        hls_player, relay);
   if (const auto known = streams->cached(stream.stream, now))
-    return stream_player_reply(station, stream, *known, hls_player);
+    return stream_player_reply(station, stream, *known, hls_player, relay);
 
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kPlaylistWait).count();
   Reply reply = stream_player_reply(
       station, stream,
       {stream.stream, StreamKind::Unresolved,
        "the playlist did not come within " + std::to_string(seconds) + " s"},
-      hls_player);
+      hls_player, relay);
   reply.later = std::make_shared<LaterReply>();
   reply.later->wait = kPlaylistWait;
-  reply.later->start = [streams, station, stream, now,
-                        hls_player](std::function<void(Reply)> give) {
+  reply.later->start = [streams, station, stream, now, hls_player,
+                        relay](std::function<void(Reply)> give) {
     streams->resolve(stream.stream, now,
-                     [give = std::move(give), station, stream, hls_player](ResolvedStream resolved) {
-                       give(stream_player_reply(station, stream, resolved, hls_player));
+                     [give = std::move(give), station, stream, hls_player,
+                      relay](ResolvedStream resolved) {
+                       give(stream_player_reply(station, stream, resolved, hls_player, relay));
                      });
   };
   return reply;

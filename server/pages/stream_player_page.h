@@ -15,10 +15,12 @@
 namespace station {
 
 // hls_player: the service has the HLS player script (web_assets.h), so an HLS stream
-// plays through it instead of getting its message.
+// plays through it instead of getting its message. relay: a stream the relay takes
+// (relay_pages.h) plays through it, with the song on air in the element "titolo-in-onda"
+// (its text alone, empty when none is known) and the last ten below.
 Reply stream_player_reply(const Station &station, const StationStream &stream,
                           const ResolvedStream &resolved,
-                          bool hls_player = false);
+                          bool hls_player = false, bool relay = false);
 
 // How long a player page waits for its station's playlist before it tells
 // the user that it did not come.
@@ -27,6 +29,6 @@ inline constexpr std::chrono::milliseconds kPlaylistWait{6000};
 // With the stream resolved through the service's cache: at once when it is
 // known, otherwise a page that comes when the playlist has been read.
 Reply stream_player_page(const Station &station, const StationStream &stream, std::int64_t now,
-                         StreamCache *streams);
+                         StreamCache *streams, bool relay = false);
 
 } // namespace station

@@ -3,6 +3,7 @@
 #include "service/control.h"
 #include "directory/directory.h"
 #include "net/fetcher.h"
+#include "relay/relay_hub.h"
 #include "service/listeners.h"
 #include "news/news_config.h"
 #include "news/news_refresher.h"
@@ -153,6 +154,8 @@ int run_service(const Options &options) {
   Fetcher fetcher(fetch_policy(options));
   // The playlists of imported stations, read as their player pages ask.
   StreamCache streams(playlist_fetch(fetcher));
+  // The streams of imported stations, relayed to their player pages with their song titles.
+  RelayHub relays(fetcher);
   for (const auto &entry : fetcher.unresolved())
     complain("--allow-fetch " + entry + ": no address found; not allowed");
 
@@ -177,7 +180,7 @@ int run_service(const Options &options) {
   for (int n = 1; n <= kSiteCount; ++n)
     sites.emplace(endpoint_name({PortKind::Site, n}),
                   "127.0.0.1:" + std::to_string(listeners.port({PortKind::Site, n})));
-  service.attach(listeners, sites, address_list(listeners, "\n"), &streams);
+  service.attach(listeners, sites, address_list(listeners, "\n"), &streams, &relays);
 
   for (const auto &fault : options.faults)
     if (!apply_fault(fault.endpoint, fault.mode, std::nullopt, faults, listeners, error)) {

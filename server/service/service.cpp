@@ -40,7 +40,7 @@ Service::Service(Directory &directory, const NewsStore &news, FaultBoard &faults
       control_enabled_(control_enabled), hosts_(std::move(hosts)) {}
 
 void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
-                     StreamCache *streams) {
+                     StreamCache *streams, RelayHub *relays) {
   std::vector<int> own_ports;
   for (const auto endpoint : all_endpoints())
     own_ports.push_back(ports.port(endpoint));
@@ -50,6 +50,7 @@ void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::st
   pages_->catalogue = &catalogue_;
   pages_->newsletter = &newsletter_;
   pages_->streams = streams;
+  pages_->relays = relays;
   control_ = std::make_unique<ControlContext>(ControlContext{faults_, ports, log_, addresses});
   attached_.store(true);
 }
@@ -101,6 +102,12 @@ HttpAnswer Service::to_answer(const Reply &reply, const HttpRequest &request) {
   out.headers = {{"Content-Type", reply.content_type},
                  {"Cache-Control", reply.cache_control},
                  {"X-Content-Type-Options", "nosniff"}};
+  if (reply.pushed) {
+    // A relayed stream: as it comes, until it ends or the client leaves.
+    out.headers.emplace_back("Accept-Ranges", "none");
+    out.pushed = reply.pushed;
+    return out;
+  }
   if (!reply.generated) {
     // Pages are always sent whole: a Range header is ignored, as it may be.
     out.headers.emplace_back("Accept-Ranges", "none");

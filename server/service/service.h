@@ -28,9 +28,10 @@ public:
 
   // Once the ports are bound: their switch, the sites' hosts and the text of
   // the ports page. Requests before this get 503.
-  // `streams` resolves imported stations' playlists (none: not at all).
+  // `streams` resolves imported stations' playlists (none: not at all); `relays` relays
+  // their streams (none: their pages play the stations' own addresses).
   void attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
-              StreamCache *streams = nullptr);
+              StreamCache *streams = nullptr, RelayHub *relays = nullptr);
 
   // Thread-safe; called on the servers' threads.
   HttpAnswer dispatch(Endpoint endpoint, int port, const HttpRequest &request);
