@@ -13,6 +13,7 @@ namespace station {
 namespace {
 
 constexpr const char *kCopiedAtKey = "community_copied_at";
+constexpr const char *kServerKey = "community_server";
 
 std::int64_t seconds_now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -42,9 +43,16 @@ std::vector<std::string> discover_community_servers() {
 CommunitySync::CommunitySync(Fetcher &fetcher, Directory &directory, SyncSettings settings,
                              Report report)
     : fetcher_(fetcher), directory_(directory), settings_(std::move(settings)),
-      report_(std::move(report)) {}
+      report_(std::move(report)) {
+  server_ = directory_.meta(kServerKey).value_or("");
+}
 
 CommunitySync::~CommunitySync() { stop(); }
+
+std::string CommunitySync::server() {
+  const std::lock_guard lock(mutex_);
+  return server_;
+}
 
 void CommunitySync::start() { thread_ = std::thread([this] { run(); }); }
 
@@ -176,6 +184,11 @@ std::string CommunitySync::copy_once(std::int64_t now) {
       error = copy.finish(least);
       if (error.empty()) {
         directory_.set_meta(kCopiedAtKey, std::to_string(now));
+        directory_.set_meta(kServerKey, server);
+        {
+          const std::lock_guard lock(mutex_);
+          server_ = server;
+        }
         if (report_)
           report_("community directory: " + std::to_string(copy.seen()) + " stations copied from " +
                   printable_ascii(server, 100));

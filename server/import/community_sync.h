@@ -64,6 +64,9 @@ public:
   // One whole copy on the calling thread; "" when it was good, else why it failed.
   std::string copy_once(std::int64_t now);
 
+  // The server of the last good copy (also of an earlier run of the service), or empty.
+  std::string server();
+
   // Copies ended so far, good or failed; a wait until there are `count`.
   std::uint64_t copies();
   bool wait_for_copies(std::uint64_t count, std::chrono::milliseconds timeout);
@@ -82,6 +85,7 @@ private:
   std::condition_variable changed_;
   bool stopping_ = false;
   std::uint64_t copies_ = 0;
+  std::string server_; // of the last good copy
   std::thread thread_;
 };
 

@@ -3,6 +3,7 @@
 // in step against a fake of the directory's API (on loopback) that answers well or badly.
 #include "directory/seed.h"
 #include "import/community_copy.h"
+#include "import/click_reporter.h"
 #include "import/community_sync.h"
 #include "import/import_text.h"
 #include "news/news_store.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -593,6 +595,40 @@ TEST(CommunitySync, HostileServersLeaveTheLastGoodCopy) {
     for (const char ch : log.lines[0])
       EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.what << ": " << log.lines[0];
   }
+}
+
+TEST(ClickReporter, TellsTheServerOfTheLastGoodCopyOncePerStationADay) {
+  FakeDirectory fake;
+  fake.set_stations({station_json(uuid(1), "Alfa", "http://a.example/")});
+  Fetcher fetcher(allowing({fake.upstream().allow_entry()}));
+  Directory directory(":memory:");
+  seed_if_new(directory, kNow);
+  CommunitySync sync(fetcher, directory, fast_settings({fake.base()}), {});
+  Lines log;
+  ClickReporter clicks(fetcher, [&sync] { return sync.server(); }, "sintonia-station-service/9.9",
+                       log.report(), 2);
+  EXPECT_FALSE(clicks.played(uuid(1), kNow)); // no server known before a good copy
+  ASSERT_EQ(sync.copy_once(kNow), "");
+  EXPECT_EQ(CommunitySync(fetcher, directory, {}, {}).server(), fake.base()); // kept for a restart
+
+  EXPECT_TRUE(clicks.played(uuid(1), kNow));
+  EXPECT_FALSE(clicks.played(uuid(1), kNow + 3600));      // once a day
+  EXPECT_TRUE(clicks.played(uuid(2), kNow + 3600));
+  EXPECT_FALSE(clicks.played(uuid(3), kNow + 3600));      // its memory is full for the day
+  EXPECT_TRUE(clicks.played(uuid(1), kNow + 86400 + 1));  // the next day
+  ASSERT_TRUE(clicks.wait_for_calls(3, 5s));
+  std::vector<std::string> calls;
+  for (const auto &target : fake.targets())
+    if (target.starts_with("/json/url/"))
+      calls.push_back(target);
+  std::sort(calls.begin(), calls.end()); // they run side by side
+  EXPECT_EQ(calls, (std::vector<std::string>{"/json/url/" + uuid(1), "/json/url/" + uuid(1),
+                                             "/json/url/" + uuid(2)}));
+  EXPECT_NE(fake.upstream().last_head().find("User-Agent: sintonia-station-service/9.9"),
+            std::string::npos);
+  // The fake answers 404: each failed call is one line of the log.
+  const std::lock_guard lock(log.mutex);
+  EXPECT_EQ(log.lines.size(), 3u);
 }
 
 } // namespace
