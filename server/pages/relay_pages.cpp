@@ -72,9 +72,20 @@ Reply plain_answer(int status, std::string_view text) {
   return reply;
 }
 
+// The status a listener gets when the station cannot be relayed: the station's own
+// refusal (its page then stops trying), or 502 for a station out of reach.
+int failure_status(const RelayJoin &joined) {
+  if (joined.status != 502)
+    return joined.status;
+  for (const int status : {403, 404, 410})
+    if (joined.error == "HTTP status " + std::to_string(status))
+      return status;
+  return 502;
+}
+
 Reply sound_reply(RelayJoin joined) {
   if (joined.status != 200) {
-    Reply reply = plain_answer(joined.status, joined.error);
+    Reply reply = plain_answer(failure_status(joined), joined.error);
     reply.note = "relay";
     return reply;
   }

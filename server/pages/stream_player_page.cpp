@@ -67,6 +67,89 @@ constexpr std::string_view kHlsScript =
     "})();\r\n"
     "</script>";
 
+// A relayed stream that drops (the station closed it, it fell silent for 10 s, the
+// network went away, the machine slept) is asked for again after 1, 2, 4 ... 30 s, for up
+// to 10 minutes, while the page says it is reconnecting; then the page says the station
+// cannot be reached. Each try first asks the relay for the head alone: a station that
+// answers with an error (404, 403) or a stream the engine cannot play is not tried again.
+constexpr std::string_view kRelayPlayScript =
+    "<script>\r\n"
+    "(function () {\r\n"
+    "  var audio = document.getElementById('flusso');\r\n"
+    "  var box = document.getElementById('avviso');\r\n"
+    "  var source = audio.getAttribute('src');\r\n"
+    "  var delay = 1, since = 0, timer = 0, over = false, lastTime = -1, still = 0;\r\n"
+    "  function say(text) {\r\n"
+    "    box.textContent = text;\r\n"
+    "    box.hidden = text === '';\r\n"
+    "  }\r\n"
+    "  function giveUp(text) {\r\n"
+    "    over = true;\r\n"
+    "    clearTimeout(timer);\r\n"
+    "    timer = 0;\r\n"
+    "    say(text);\r\n"
+    "  }\r\n"
+    "  function later() {\r\n"
+    "    if (over || timer) return;\r\n"
+    "    if (!since) since = Date.now();\r\n"
+    "    if (Date.now() - since >= 600000) {\r\n"
+    "      giveUp('L\\u2019emittente non si riesce a raggiungere.');\r\n"
+    "      return;\r\n"
+    "    }\r\n"
+    "    say('Riconnessione in corso\\u2026');\r\n"
+    "    timer = setTimeout(probe, delay * 1000);\r\n"
+    "    delay = Math.min(delay * 2, 30);\r\n"
+    "  }\r\n"
+    "  function probe(code) {\r\n"
+    "    timer = 0;\r\n"
+    "    fetch(source, {method: 'HEAD', cache: 'no-store'}).then(function (r) {\r\n"
+    "      if (r.status === 404 || r.status === 403 || r.status === 410) {\r\n"
+    "        giveUp('L\\u2019emittente risponde con un errore (' + r.status + '): il flusso non "
+    "\\u00e8 disponibile.');\r\n"
+    "      } else if (r.ok && code === 4) {\r\n"
+    "        giveUp('Questo flusso \\u00e8 in un formato che il programma non riproduce "
+    "(per esempio Ogg Vorbis).');\r\n"
+    "      } else if (r.ok) {\r\n"
+    "        audio.src = source;\r\n"
+    "        audio.play().catch(function () {});\r\n"
+    "      } else {\r\n"
+    "        later();\r\n"
+    "      }\r\n"
+    "    }, later);\r\n"
+    "  }\r\n"
+    "  audio.addEventListener('playing', function () {\r\n"
+    "    delay = 1;\r\n"
+    "    since = 0;\r\n"
+    "    if (!over) say('');\r\n"
+    "  });\r\n"
+    "  audio.addEventListener('error', function () {\r\n"
+    "    if (over || timer) return;\r\n"
+    "    var code = audio.error ? audio.error.code : 0;\r\n"
+    "    if (!since) {\r\n"
+    "      since = Date.now();\r\n"
+    "      probe(code); // at once: an error answer or a format it cannot play ends here\r\n"
+    "    } else {\r\n"
+    "      later();\r\n"
+    "    }\r\n"
+    "  });\r\n"
+    "  audio.addEventListener('ended', later);\r\n"
+    "  // Sound that stops moving for 10 s while not paused is a dropped stream too.\r\n"
+    "  setInterval(function () {\r\n"
+    "    if (over || timer || audio.paused || audio.readyState === 0) {\r\n"
+    "      still = 0;\r\n"
+    "      return;\r\n"
+    "    }\r\n"
+    "    if (audio.currentTime !== lastTime) {\r\n"
+    "      lastTime = audio.currentTime;\r\n"
+    "      still = 0;\r\n"
+    "    } else if (++still >= 10) {\r\n"
+    "      still = 0;\r\n"
+    "      later();\r\n"
+    "    }\r\n"
+    "  }, 1000);\r\n"
+    "})();\r\n"
+    "</script>";
+
 // The song titles of a relayed station, asked of the relay every few seconds and shown
 // as plain text (never markup), each with a button that copies it.
 constexpr std::string_view kTitlesMarkup =
@@ -223,7 +306,7 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
     body += "<audio id=\"flusso\" autoplay controls src=\"" + relay_path(station.id) +
             "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";
     body += kTitlesMarkup;
-    body += kErrorScript;
+    body += kRelayPlayScript;
     body += kTitlesScript;
   } else {
     body += "<audio id=\"flusso\" autoplay controls src=\"" + html_escape(resolved.address) +

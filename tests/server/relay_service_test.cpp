@@ -155,6 +155,10 @@ TEST_F(RelayService, StationsThatLieOrLeadNowhereLeaveTheServiceServing) {
   Upstream hostile([](const std::string &target, Upstream::Peer &peer) {
     if (target == "/loop")
       return (void)peer.send(test::redirect_to("/loop"));
+    if (target == "/missing")
+      return (void)peer.send(test::http_answer(404, "no"));
+    if (target == "/forbidden")
+      return (void)peer.send(test::http_answer(403, "no"));
     if (target == "/liar") { // lying lengths, 1 MB titles, a title every 10 ms
       peer.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-metaint: 100\r\n\r\n");
       const std::string huge = "StreamTitle='<b>" + std::string(1024 * 1024, 'x');
@@ -171,7 +175,9 @@ TEST_F(RelayService, StationsThatLieOrLeadNowhereLeaveTheServiceServing) {
       }
     }
   });
-  start({hostile.url("/loop"), hostile.url("/liar")}, {hostile.allow_entry()});
+  start({hostile.url("/loop"), hostile.url("/liar"), hostile.url("/missing"),
+         hostile.url("/forbidden")},
+        {hostile.allow_entry()});
   const auto loop = "/relay/" + std::to_string(ids_.at(hostile.url("/loop")));
   const auto liar = "/relay/" + std::to_string(ids_.at(hostile.url("/liar")));
 
@@ -186,6 +192,11 @@ TEST_F(RelayService, StationsThatLieOrLeadNowhereLeaveTheServiceServing) {
   }
   const auto loop_heard = looped.get();
   EXPECT_EQ(test::status_of(loop_heard.head), 502) << loop_heard.head;
+  // A station's own refusal reaches the page as it is, so that it stops trying.
+  for (const auto &[target, status] : {std::pair{"/missing", 404}, std::pair{"/forbidden", 403}}) {
+    const auto refused = "/relay/" + std::to_string(ids_.at(hostile.url(target)));
+    EXPECT_EQ(test::status_of(get(refused)), status) << target;
+  }
   const auto liar_heard = lied.get();
   EXPECT_EQ(test::status_of(liar_heard.head), 200);
   EXPECT_GT(liar_heard.body.size(), 1000u);
