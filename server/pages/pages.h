@@ -39,6 +39,7 @@ class CatalogueCache;
 class ClickGate;
 class NewsletterGate;
 class RelayHub;
+class ClickReporter;
 
 // What pages may use besides the request.
 struct PageContext {
@@ -56,6 +57,8 @@ struct PageContext {
   // Relays the streams of imported stations (relay_pages.h); without it, their player
   // pages play the stations' own addresses.
   RelayHub *relays = nullptr;
+  // Tells the community radio directory of the plays of its stations; without it, nothing.
+  ClickReporter *community_clicks = nullptr;
 };
 
 using PageHandler = Reply (*)(const PageRequest &, PageContext &);

@@ -1,4 +1,5 @@
 // The player page of a station and the tone it plays.
+#include "import/click_reporter.h"
 #include "pages/audio_stream.h"
 #include "pages/click_gate.h"
 #include "text/numbers.h"
@@ -78,6 +79,9 @@ Reply player_page(const PageRequest &request, PageContext &context) {
       (!context.clicks || context.clicks->admit(request.client, *id, request.now))) {
     const Click click{*id, request.now};
     context.directory.add_clicks({&click, 1});
+    if (context.community_clicks)
+      if (const auto facts = context.directory.community(*id))
+        context.community_clicks->played(facts->uuid, request.now);
   }
   if (const auto stream = context.directory.stream(*id))
     return stream_player_page(*station, *stream, request.now, context.streams,

@@ -13,6 +13,7 @@
 #include "service/service.h"
 #include "service/shutdown.h"
 #include "import/stream_resolver.h"
+#include "import/click_reporter.h"
 #include "import/community_sync.h"
 
 #include <chrono>
@@ -159,9 +160,25 @@ int run_service(const Options &options) {
   for (const auto &entry : fetcher.unresolved())
     complain("--allow-fetch " + entry + ": no address found; not allowed");
 
+  // The copy of the community radio directory, kept in step in the background once the
+  // ports listen, and the plays of its stations told to it.
+  std::unique_ptr<CommunitySync> community;
+  std::unique_ptr<ClickReporter> community_clicks;
+  if (options.directory_copy) {
+    const std::string agent = std::string(kName) + "/" + SINTONIA_SERVICE_VERSION;
+    SyncSettings settings;
+    settings.servers = options.directory_sources;
+    settings.discover = discover_community_servers;
+    settings.user_agent = agent;
+    community = std::make_unique<CommunitySync>(fetcher, *directory, std::move(settings), complain);
+    community_clicks = std::make_unique<ClickReporter>(
+        fetcher, [&community] { return community->server(); }, agent, complain);
+  }
+
   FaultBoard faults(options.slow_ms);
   Shutdown shutdown;
   Service service(*directory, news, faults, log, options.control, HostNames(options.host_names));
+  service.report_plays(community_clicks.get());
   Listeners listeners(
       options.ports,
       [&service](Endpoint e, int port, const HttpRequest &request) {
@@ -175,6 +192,8 @@ int run_service(const Options &options) {
     return 1;
   }
   fetcher.set_own_ports(bound_ports(listeners));
+  if (community)
+    community->start();
 
   Placeholders sites;
   for (int n = 1; n <= kSiteCount; ++n)
@@ -187,17 +206,6 @@ int run_service(const Options &options) {
       complain(error);
       return 1;
     }
-
-  // The copy of the community radio directory, kept in step in the background.
-  std::unique_ptr<CommunitySync> community;
-  if (options.directory_copy) {
-    SyncSettings settings;
-    settings.servers = options.directory_sources;
-    settings.discover = discover_community_servers;
-    settings.user_agent = std::string(kName) + "/" + SINTONIA_SERVICE_VERSION;
-    community = std::make_unique<CommunitySync>(fetcher, *directory, std::move(settings), complain);
-    community->start();
-  }
 
   std::unique_ptr<NewsRefresher> refresher;
   if (!feeds.feeds.empty()) {

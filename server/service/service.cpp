@@ -51,6 +51,7 @@ void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::st
   pages_->newsletter = &newsletter_;
   pages_->streams = streams;
   pages_->relays = relays;
+  pages_->community_clicks = community_clicks_;
   control_ = std::make_unique<ControlContext>(ControlContext{faults_, ports, log_, addresses});
   attached_.store(true);
 }

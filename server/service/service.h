@@ -30,6 +30,8 @@ public:
   // the ports page. Requests before this get 503.
   // `streams` resolves imported stations' playlists (none: not at all); `relays` relays
   // their streams (none: their pages play the stations' own addresses).
+  // Before attach(): the plays of copied stations are told to the community directory.
+  void report_plays(ClickReporter *reporter) { community_clicks_ = reporter; }
   void attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
               StreamCache *streams = nullptr, RelayHub *relays = nullptr);
 
@@ -59,6 +61,7 @@ private:
   CatalogueCache catalogue_;
   std::unique_ptr<PageContext> pages_;
   std::unique_ptr<ControlContext> control_;
+  ClickReporter *community_clicks_ = nullptr;
   std::atomic<bool> attached_{false};
 };
 

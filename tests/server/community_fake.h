@@ -4,6 +4,8 @@
 
 #include "upstream.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -53,6 +55,11 @@ public:
     const std::lock_guard lock(mutex_);
     return targets_;
   }
+  // Waits until `count` requests have reached the fake's handler.
+  bool wait_for_targets(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return targets_.size() >= count; });
+  }
 
 private:
   static std::size_t number(const std::string &target, const std::string &key) {
@@ -64,6 +71,7 @@ private:
     {
       const std::lock_guard lock(mutex_);
       targets_.push_back(target);
+      changed_.notify_all();
       if (!target.starts_with("/json/stations?hidebroken=true&")) {
         peer.send(http_answer(404, "no"));
         return;
@@ -76,6 +84,7 @@ private:
   }
 
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<std::string> stations_;
   std::vector<std::string> targets_;
   Upstream upstream_;

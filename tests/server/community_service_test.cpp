@@ -1,6 +1,6 @@
 // The service with its copy of the community radio directory made from a fake of the
 // directory's API: the catalogue's lists come from the copy and its player pages play the
-// copied streams, while every port answers from the start.
+// copied streams, while every port answers from the start; a play is told to the directory.
 #include "community_fake.h"
 #include "raw_client.h"
 #include "service_process.h"
@@ -83,6 +83,12 @@ TEST(CommunityService, ListsAndPlayerPagesComeFromTheCopy) {
   EXPECT_NE(page.find("<title>Radio Molto</title>"), std::string::npos) << page;
   EXPECT_NE(page.find("<audio id=\"flusso\" autoplay"), std::string::npos) << page;
   EXPECT_EQ(page.find("/stream/"), std::string::npos) << page;
+
+  // The play is told to the directory once, in the background.
+  ASSERT_TRUE(fake.wait_for_targets(2, 10s));
+  EXPECT_EQ(fake.targets().back(), "/json/url/" + station_uuid(2));
+  get_body(mirror, player.substr(path));
+  EXPECT_FALSE(fake.wait_for_targets(3, 500ms));
 }
 
 } // namespace

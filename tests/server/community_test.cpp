@@ -617,6 +617,7 @@ TEST(ClickReporter, TellsTheServerOfTheLastGoodCopyOncePerStationADay) {
   EXPECT_FALSE(clicks.played(uuid(3), kNow + 3600));      // its memory is full for the day
   EXPECT_TRUE(clicks.played(uuid(1), kNow + 86400 + 1));  // the next day
   ASSERT_TRUE(clicks.wait_for_calls(3, 5s));
+  ASSERT_TRUE(fake.wait_for_targets(4, 5s));
   std::vector<std::string> calls;
   for (const auto &target : fake.targets())
     if (target.starts_with("/json/url/"))
