@@ -19,6 +19,17 @@ using Clock = std::chrono::steady_clock;
 // most this much at a time).
 constexpr std::size_t kPiece = 16 * 1024;
 
+// Whether a station that failed before answering may answer on a second try: it was out
+// of reach, not refusing (an HTTP error, redirects without end, an address not allowed).
+bool worth_retrying(const std::string &error) {
+  for (const std::string_view final_error :
+       {"HTTP status", "more than", "redirected", "address not allowed", "not an http",
+        "answer head", "no HTTP answer", "certificate"})
+    if (error.starts_with(final_error))
+      return false;
+  return true;
+}
+
 std::int64_t epoch_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -45,11 +56,14 @@ std::string sound_type(const std::string &given) {
 } // namespace
 
 struct RelayHub::Relay {
+  // Connecting: listeners wait for the station's answer; a station out of reach is
+  // tried again every retry_every while they wait (its page asks again meanwhile).
   enum class Phase { Connecting, Playing, Ended };
 
   std::mutex mutex;
   std::string station;
   std::string address;
+  Reach reach = Reach::Public;
   Fetcher *fetcher = nullptr;
   std::shared_ptr<TitleBoard> board;
   RelayLimits limits;
@@ -65,6 +79,27 @@ struct RelayHub::Relay {
   bool idle = false; // no listener since idle_since
   Clock::time_point idle_since;
   std::string error;
+  Clock::time_point waited_since; // of the listeners waiting while connecting
+  bool retry_due = false;         // the station is tried again at retry_at
+  Clock::time_point retry_at;
+
+  static constexpr auto kRetryEvery = std::chrono::milliseconds(1000);
+  static constexpr auto kRetryFor = std::chrono::milliseconds(10000);
+
+  // Connects to the station; its calls keep the relay alive until the last one.
+  static void start(const std::shared_ptr<Relay> &self) {
+    FetchLimits fetch;
+    fetch.connect_timeout = self->limits.connect;
+    fetch.stall_time = self->limits.stall;
+    StreamHandlers handlers{
+        [self](const StreamHead &head) { self->on_head(self, head); },
+        [self](std::string_view bytes) { return self->on_bytes(bytes); },
+        [self](FetchResult result) { self->on_done(result); }};
+    const auto id = self->fetcher->start_stream(FetchRequest(self->address, fetch, self->reach),
+                                                std::move(handlers));
+    const std::lock_guard lock(self->mutex);
+    self->id = id;
+  }
 
   // Of the locked relay: a body for a new listener, or why not.
   RelayJoin add_listener(const std::shared_ptr<Relay> &self) {
@@ -149,6 +184,14 @@ struct RelayHub::Relay {
     std::vector<std::weak_ptr<PushBody>> bodies;
     {
       const std::lock_guard lock(mutex);
+      const auto now = Clock::now();
+      if (phase == Phase::Connecting && !joiners.empty() && worth_retrying(result.error) &&
+          result.error != "cancelled" && now - waited_since + kRetryEvery < kRetryFor) {
+        // Out of reach for now: listeners wait on, and the keeper tries again.
+        retry_due = true;
+        retry_at = now + kRetryEvery;
+        return;
+      }
       phase = Phase::Ended;
       error = result.error.empty() ? "the station ended its stream" : result.error;
       waiting.swap(joiners);
@@ -163,14 +206,19 @@ struct RelayHub::Relay {
 
   // The keeper's turn: laggards let go, a pause that nobody holds any more ended, and the
   // station left once nobody listened for a while. True when the relay is over.
-  bool keep(Clock::time_point now) {
+  bool keep(const std::shared_ptr<Relay> &self, Clock::time_point now) {
     bool resume = false;
     bool cancel = false;
+    bool retry = false;
     std::vector<std::shared_ptr<PushBody>> dropped;
     {
       const std::lock_guard lock(mutex);
       if (phase == Phase::Ended)
         return true;
+      if (retry_due && now >= retry_at) {
+        retry_due = false;
+        retry = true;
+      }
       prune(now);
       if (phase == Phase::Playing && paused) {
         const bool too_long = holding && now - held_since >= limits.max_lag;
@@ -192,11 +240,13 @@ struct RelayHub::Relay {
         }
         prune(now);
       }
-      if (joiners.empty() && idle && now - idle_since >= limits.linger)
+      if (joiners.empty() && idle && !retry_due && now - idle_since >= limits.linger)
         cancel = true;
     }
     for (const auto &body : dropped)
       body->finish();
+    if (retry)
+      start(self);
     if (cancel)
       fetcher->cancel(id); // its done call ends the relay
     else if (resume)
@@ -252,6 +302,7 @@ void RelayHub::join(const std::string &station, const std::string &address, Reac
       relay = std::make_shared<Relay>();
       relay->station = station;
       relay->address = address;
+      relay->reach = reach;
       relay->fetcher = &fetcher_;
       relay->board = board_;
       relay->limits = limits_;
@@ -264,22 +315,14 @@ void RelayHub::join(const std::string &station, const std::string &address, Reac
   {
     const std::lock_guard lock(relay->mutex);
     if (relay->phase == Relay::Phase::Connecting) {
+      if (relay->joiners.empty())
+        relay->waited_since = Clock::now();
       relay->joiners.push_back(std::move(done));
       done = nullptr;
     }
   }
-  if (start) {
-    FetchLimits fetch;
-    fetch.connect_timeout = limits_.connect;
-    fetch.stall_time = limits_.stall;
-    StreamHandlers handlers{
-        [relay](const StreamHead &head) { relay->on_head(relay, head); },
-        [relay](std::string_view bytes) { return relay->on_bytes(bytes); },
-        [relay](FetchResult result) { relay->on_done(result); }};
-    const auto id = fetcher_.start_stream(FetchRequest(address, fetch, reach), std::move(handlers));
-    const std::lock_guard lock(relay->mutex);
-    relay->id = id;
-  }
+  if (start)
+    Relay::start(relay);
   if (!done)
     return;
   RelayJoin answer;
@@ -308,7 +351,7 @@ void RelayHub::keep() {
     std::vector<std::pair<std::string, std::shared_ptr<Relay>>> over;
     const auto now = Clock::now();
     for (const auto &[station, relay] : relays)
-      if (relay->keep(now))
+      if (relay->keep(relay, now))
         over.emplace_back(station, relay);
     lock.lock();
     for (const auto &[station, relay] : over) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -149,6 +150,23 @@ TEST(Relay, AListenerThatStopsTakingItsSoundIsLetGoAndTheOthersPlayOn) {
   heard += listen(*reader.body, 500000);
   EXPECT_GE(heard.size() - before, 500000u);
   EXPECT_TRUE(test::continues_count(heard));
+}
+
+TEST(Relay, AListenerWaitsWhileAStationOutOfReachIsTriedAgain) {
+  std::atomic<bool> down{true};
+  Upstream radio([&down](const std::string &, Upstream::Peer &peer) {
+    if (!down) // while down, the connection closes without an answer
+      test::serve_icy(peer, {1000, 5ms, 1000ms, "Canzone "});
+  });
+  Fetcher fetcher(AddressPolicy{{radio.allow_entry()}, {}});
+  RelayHub hub(fetcher, quick_limits());
+  auto joined = std::async(std::launch::async, [&] { return join(hub, "7", radio.url("/live")); });
+  ASSERT_TRUE(radio.wait_for_requests(2, 5000ms)); // tried again
+  const auto back = Clock::now();
+  down = false;
+  const auto answer = joined.get();
+  EXPECT_EQ(answer.status, 200) << answer.error;
+  EXPECT_LT(Clock::now() - back, 2000ms);
 }
 
 TEST(Relay, StationsThatLieOrLeadNowhereLeaveTheRelayServing) {
