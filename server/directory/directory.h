@@ -65,6 +65,9 @@ struct StationStream {
   std::string country;  // two capital letters, or empty
   std::string codec;    // as the file named it, or empty
   std::int64_t bitrate = 0; // kbit/s, 0 when unknown
+  // The logo of a station copied from the community directory (an https address), or
+  // empty; read from its facts, never written with the stream.
+  std::string logo{};
 
   bool operator==(const StationStream &) const = default;
 };

@@ -73,6 +73,7 @@ public:
     facts.language = clean_text(entry.language, kMaxLanguageChars);
     facts.tags = clean_text(entry.tags, kMaxTagsChars);
     facts.favicon = favicon_address(entry.favicon);
+    stream.logo = facts.favicon;
     facts.clickcount = entry.clickcount;
     facts.clicktrend = entry.clicktrend;
 

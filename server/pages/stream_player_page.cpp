@@ -288,6 +288,13 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
                           const ResolvedStream &resolved,
                           bool hls_player, bool relay) {
   std::string body = "<h1>" + html_escape(station.name) + "</h1>\r\n";
+  // The logo of a copied station: from https only, sent no referrer, no larger than 96
+  // pixels, and shown only once it has loaded, so a logo that fails leaves no frame.
+  if (stream.logo.starts_with("https://"))
+    body += "<img id=\"logo\" src=\"" + html_escape(stream.logo) +
+            "\" alt=\"\" referrerpolicy=\"no-referrer\" style=\"display:none;max-width:96px;"
+            "max-height:96px;margin:0 0 6px\" onload=\"this.style.display='block'\""
+            " onerror=\"this.remove()\">\r\n";
   if (const std::string line = details(station, stream); !line.empty())
     body += "<p>" + html_escape(line) + "</p>\r\n";
   if (!stream.homepage.empty())

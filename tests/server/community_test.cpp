@@ -8,6 +8,7 @@
 #include "import/import_text.h"
 #include "news/news_store.h"
 #include "pages/pages.h"
+#include "pages/stream_player_page.h"
 #include "text/cp1252.h"
 #include "community_fake.h"
 #include "upstream.h"
@@ -180,6 +181,45 @@ TEST(CommunityCopy, PlayerPageOfAStationThatLeftSaysItIsGone) {
   EXPECT_NE(reply.body.find("non \xE8 pi\xF9 nell'elenco delle radio"), std::string::npos);
   EXPECT_EQ(reply.body.find("<audio"), std::string::npos);
   EXPECT_EQ(directory.click_count(beta, 0, kNow + 1), 0);
+}
+
+TEST(CommunityCopy, PlayerPageShowsAnHttpsLogoWithNoReferrerAndNoBrokenFrame) {
+  Directory directory(":memory:");
+  seed_if_new(directory, kNow);
+  CommunityCopy copy(directory, kNow);
+  const auto logo = [](const std::string &address) { return ",\"favicon\":\"" + address + "\""; };
+  struct Case {
+    const char *name;
+    std::string favicon;
+    std::string shown; // the img element's start, or empty for none
+  };
+  const std::vector<Case> cases = {
+      {"Con Logo", "https://logo.example/a.png",
+       "<img id=\"logo\" src=\"https://logo.example/a.png\" alt=\"\" referrerpolicy=\"no-referrer\""},
+      {"Logo In Chiaro", "http://logo.example/a.png", ""},
+      {"Logo Script", "javascript:alert(1)", ""},
+      {"Logo Virgolette", "https://logo.example/a.png\\\"onload=alert(1)",
+       "<img id=\"logo\" src=\"https://logo.example/a.png%22onload=alert(1)\""},
+  };
+  std::vector<std::string> stations;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    stations.push_back(station_json(uuid(static_cast<int>(i) + 1), cases[i].name,
+                                    "http://s" + std::to_string(i) + ".example/", 0,
+                                    logo(cases[i].favicon)));
+  ASSERT_EQ(copy.add_page(list_of(stations), page_limits()).error, "");
+  ASSERT_EQ(copy.finish(), "");
+  for (const auto &c : cases) {
+    const auto id = *id_of(directory, c.name);
+    const Reply reply = stream_player_page(*directory.station(id), *directory.stream(id), kNow, nullptr);
+    if (c.shown.empty()) {
+      EXPECT_EQ(reply.body.find("<img"), std::string::npos) << c.name;
+      continue;
+    }
+    EXPECT_NE(reply.body.find(c.shown), std::string::npos) << c.name << reply.body;
+    // Hidden until it has loaded; a failed one is taken away; never larger than 96 pixels.
+    EXPECT_NE(reply.body.find("display:none;max-width:96px;max-height:96px"), std::string::npos);
+    EXPECT_NE(reply.body.find("onerror=\"this.remove()\""), std::string::npos);
+  }
 }
 
 TEST(CommunityCopy, MostClickedJoinsTheDirectorysClicksWithPlaysHere) {
