@@ -1,7 +1,7 @@
 // Time and peak memory of the station service's copy of the community radio directory:
 // a first copy of 50 000 stations into a new directory and an update of it (a tenth
 // changed, a twentieth added, a twentieth gone), each in a process of its own, read in
-// pages of 10 000 as the service reads them; then search times over 100 000 stations.
+// pages of 5 000 as the service reads them; then search times over 100 000 stations.
 // Prints its figures; never fails on time.
 #include "directory/directory.h"
 #include "directory/seed.h"
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 using namespace station;
 
 constexpr std::int64_t kNow = 1'700'000'000;
-constexpr std::size_t kPage = 10000;
+constexpr std::size_t kPage = 5000; // as the service reads them
 const char *const kCountries[] = {"IT", "FR", "DE", "ES", "US", "GB", "BR", "JP", "IN", "NL"};
 const char *const kLanguages[] = {"italian", "french", "german", "spanish", "english"};
 const char *const kTags[] = {"jazz", "rock", "pop", "news", "classical", "talk", "dance", "folk"};

@@ -40,8 +40,10 @@ std::string favicon_address(std::string_view given) {
 class PageWriter : public ReadSink {
 public:
   PageWriter(ImportTransaction &transaction, CopyCounts &counts,
-             std::unordered_set<std::string> &seen, std::int64_t now, std::int64_t run)
-      : transaction_(transaction), counts_(counts), seen_(seen), now_(now), run_(run) {}
+             std::unordered_set<std::string> &seen, std::vector<std::string> &fresh,
+             std::int64_t now, std::int64_t run)
+      : transaction_(transaction), counts_(counts), seen_(seen), fresh_(fresh), now_(now),
+        run_(run) {}
 
   void entry(ImportEntry &&entry) override {
     ++counts_.read;
@@ -57,6 +59,7 @@ public:
     if (!check.error.empty())
       return refuse(std::move(entry.where), check.error);
     seen_.insert(uuid);
+    fresh_.push_back(uuid);
 
     Station station;
     StationStream stream;
@@ -141,6 +144,7 @@ private:
   ImportTransaction &transaction_;
   CopyCounts &counts_;
   std::unordered_set<std::string> &seen_;
+  std::vector<std::string> &fresh_; // seen first on this page
   std::int64_t now_;
   std::int64_t run_;
   std::unordered_map<std::string, std::size_t> next_suffix_;
@@ -194,15 +198,17 @@ CommunityCopy::CommunityCopy(Directory &directory, std::int64_t now)
 
 CopyCounts CommunityCopy::add_page(std::string_view json, const ReadLimits &limits) {
   CopyCounts counts;
-  const auto seen_before = seen_;
+  std::vector<std::string> fresh;
   try {
     directory_.import_transaction([&](ImportTransaction &transaction) {
-      PageWriter writer(transaction, counts, seen_, now_, run_);
+      PageWriter writer(transaction, counts, seen_, fresh, now_, run_);
       if (std::string error = read_station_json(json, limits, writer); !error.empty())
         throw DirectoryError(error);
     });
   } catch (const DirectoryError &e) {
-    seen_ = seen_before;
+    // Nothing of the page was written: its stations count as not seen.
+    for (const auto &uuid : fresh)
+      seen_.erase(uuid);
     CopyCounts failed;
     failed.error = e.what();
     return failed;

@@ -32,7 +32,9 @@ struct SyncSettings {
   std::vector<std::string> servers;
   // The servers' base addresses in the order to try them.
   std::function<std::vector<std::string>()> discover;
-  std::size_t page_size = 10000;
+  // Stations a page: each page is one transaction, which holds the directory's other
+  // users (the pages of the service) for about a tenth of a second.
+  std::size_t page_size = 5000;
   std::size_t max_stations = 300000; // a directory that never ends its list is cut here
   std::chrono::seconds interval{24 * 3600};
   std::chrono::seconds retry{3600}; // after a failed copy
