@@ -60,7 +60,9 @@ TEST(CommunityService, ListsAndPlayerPagesComeFromTheCopy) {
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < until) {
     fields = fields_of(get_body(mirror, kCatalogue));
-    if (fields.size() > 1 && fields[1] == "Radio Molto")
+    // The log's line comes right after the copy is written.
+    if (fields.size() > 1 && fields[1] == "Radio Molto" &&
+        service.standard_error().find("stations copied") != std::string::npos)
       break;
     std::this_thread::sleep_for(50ms);
   }
