@@ -12,6 +12,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -121,6 +122,12 @@ IcecastStream::~IcecastStream()
         ::close(m_listener);
 }
 
+void IcecastStream::setTitles(std::vector<std::string> titles, int secondsEach)
+{
+    m_titles = std::move(titles);
+    m_secondsEach = std::max(secondsEach, 1);
+}
+
 void IcecastStream::acceptLoop()
 {
     while (!m_stop) {
@@ -167,10 +174,17 @@ void IcecastStream::serve(int socket)
         return;
     }
     ++m_live;
+    std::string lower = request;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const bool titles = !m_titles.empty() && lower.find("\r\nicy-metadata: 1\r\n") != std::string::npos;
     const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: " + m_contentType.toStdString()
-        + "\r\nicy-name: Sintonia test live\r\nCache-Control: no-cache, no-store\r\nConnection: close\r\n\r\n";
+        + "\r\nicy-name: Sintonia test live\r\n"
+        + (titles ? "icy-metaint: " + std::to_string(MetaInterval) + "\r\n" : std::string())
+        + "Cache-Control: no-cache, no-store\r\nConnection: close\r\n\r\n";
     if (!sendAll(socket, head.data(), head.size()))
         return;
+    qsizetype untilMeta = MetaInterval;
+    std::string told;
     // Endless: the file again and again. Like Icecast, a burst first (eight seconds, and
     // at least 128 KiB), so that the player can start at once, then at the pace of the sound.
     using Clock = std::chrono::steady_clock;
@@ -184,7 +198,31 @@ void IcecastStream::serve(int socket)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        const qsizetype chunk = std::min<qsizetype>(4096, m_mp3.size() - offset);
+        if (titles && untilMeta == 0) {
+            // The block: its length in 16-byte units, then "StreamTitle='...';" padded with NULs;
+            // a single zero byte when the title on air is the one told before.
+            const std::string &title = m_titles[size_t(elapsed / m_secondsEach) % m_titles.size()];
+            std::string block(1, '\0');
+            if (title != told) {
+                const std::string text = "StreamTitle='" + title + "';";
+                const size_t units = (text.size() + 15) / 16;
+                block = std::string(1, char(units)) + text + std::string(units * 16 - text.size(), '\0');
+                told = title;
+            }
+            size_t done = 0;
+            while (done < block.size() && !m_stop) {
+                const ssize_t out = ::send(socket, block.data() + done, block.size() - done, MSG_NOSIGNAL);
+                if (out < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    continue; // a slow listener: the send's own time limit paces this
+                if (out <= 0)
+                    return;
+                done += size_t(out);
+            }
+            untilMeta = MetaInterval;
+        }
+        qsizetype chunk = std::min<qsizetype>(4096, m_mp3.size() - offset);
+        if (titles)
+            chunk = std::min(chunk, untilMeta);
         const ssize_t written = ::send(socket, m_mp3.constData() + offset, size_t(chunk), MSG_NOSIGNAL);
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
@@ -193,5 +231,6 @@ void IcecastStream::serve(int socket)
         sent += double(written);
         m_sent += written;
         offset = (offset + written) % m_mp3.size();
+        untilMeta -= written;
     }
 }

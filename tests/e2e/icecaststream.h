@@ -3,10 +3,14 @@
 // An Icecast-like radio for the end-to-end tests, on 127.0.0.1 in a thread of its own
 // (so that a test that blocks its event loop does not starve the listener): "/live" is
 // an endless stream of one sine tone (MP3, or what the test gives), sent at about its own pace after a burst; "/listen.pls" is a playlist naming "/live".
+// With titles set, a listener that asks for them (Icy-MetaData: 1) gets them as ICY
+// metadata: a block after every MetaInterval bytes of sound, naming the title on air
+// whenever it changed.
 #include <QByteArray>
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +29,12 @@ public:
     IcecastStream(const IcecastStream &) = delete;
     IcecastStream &operator=(const IcecastStream &) = delete;
 
+    static constexpr int MetaInterval = 8192;
+
+    // The titles on air in turn, `secondsEach` seconds each from the first listener's
+    // start; set before anyone listens.
+    void setTitles(std::vector<std::string> titles, int secondsEach);
+
     // 0 when it could not listen.
     int port() const { return m_port; }
     int liveRequests() const { return m_live.load(); }
@@ -37,6 +47,8 @@ private:
     QByteArray m_mp3;
     int m_seconds = 1;
     QByteArray m_contentType;
+    std::vector<std::string> m_titles;
+    int m_secondsEach = 3;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -6,10 +6,14 @@
 #include "enginerig.h"
 #include "icecaststream.h"
 #include "scriptedhttp.h"
+#include "mprisprobe.h"
+#include "platform/mprisnotice.h"
+#include "playback/mediacontrol.h"
 #include "playback/playback.h"
 #include "service/cataloguecapture.h"
 #include "soundmonitor.h"
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +26,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +236,52 @@ private slots:
                  qPrintable(QStringLiteral("%1 Hz, expected %2").arg(hz).arg(ToneHz)));
     }
 
+    // The station's stream is relayed by the service, which reads its ICY titles; the song
+    // on air reaches the desktop's media widget, the station's name as the artist.
+    void songOnAirReachesTheMediaWidget()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("needs the private session bus of scripts/test-session.sh");
+        const QByteArray mp3 = IcecastStream::encodeTone(ToneHz, ToneSeconds);
+        QVERIFY2(mp3.size() > 1000, "libsndfile cannot encode MP3 here");
+        IcecastStream radio(mp3, ToneSeconds);
+        const std::vector<std::string> songs{"Primo Artista - Prima Canzone", "Secondo Artista - Seconda Canzone"};
+        radio.setTitles(songs, 4);
+        QVERIFY(radio.port() > 0);
+        const QString name = QStringLiteral("Radio Prova Titoli");
+        ImportedService service;
+        const QString failure = service.start(playlistOf(name, QStringLiteral("http://127.0.0.1:%1/live").arg(radio.port())),
+                                              QStringLiteral("127.0.0.1:%1").arg(radio.port()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString player = QStringLiteral("org.mpris.MediaPlayer2.sintonia.import%1").arg(QCoreApplication::applicationPid());
+        MprisNotice remote(player);
+        EngineRig rig(1, &remote);
+        TFrm_Sintonia *w = rig.main();
+        w->media().setRemote(&remote);
+        MprisProbe probe(player);
+        QVERIFY(playNewStation(w, name));
+
+        const auto title = [&probe] { return probe.metadata().value(QStringLiteral("xesam:title")).toString(); };
+        const QStringList expected{QString::fromStdString(songs[0]), QString::fromStdString(songs[1])};
+        QTRY_VERIFY2_WITH_TIMEOUT(expected.contains(title()),
+                                  qPrintable(QStringLiteral("title \"%1\"; %2").arg(title(), playerState(w))), 30000);
+        QCOMPARE(probe.metadata().value(QStringLiteral("xesam:artist")).toStringList(), QStringList{name});
+        // The next song follows.
+        const QString first = title();
+        QTRY_VERIFY_WITH_TIMEOUT(title() != first && expected.contains(title()), 20000);
+        // One connection to the station: the relay's; and the tone, without the titles
+        // between its bytes, is heard.
+        QCOMPARE(radio.liveRequests(), 1);
+        QCOMPARE(probe.status(), QStringLiteral("Playing"));
+        double hz = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (std::abs(hz - ToneHz) >= ToneHz * 0.02 && waited.elapsed() < 20000)
+            hz = SoundMonitor::frequency(SoundMonitor::record(1000));
+        QVERIFY2(std::abs(hz - ToneHz) < ToneHz * 0.02, qPrintable(QStringLiteral("%1 Hz, expected %2").arg(hz).arg(ToneHz)));
+    }
+
     void hlsStationPlaysThroughThePlayerScript()
     {
         if (!QFileInfo::exists(QFileInfo(servicePath()).absolutePath() + QStringLiteral("/web/hls.light.min.js")))
@@ -285,7 +337,9 @@ private slots:
 
         const QString name = QStringLiteral("Radio Vorbis");
         ImportedService service;
-        const QString failure = service.start(playlistOf(name, QStringLiteral("http://127.0.0.1:%1/live").arg(radio.port())));
+        // The service relays the stream: it is told it may reach the station on loopback.
+        const QString failure = service.start(playlistOf(name, QStringLiteral("http://127.0.0.1:%1/live").arg(radio.port())),
+                                              QStringLiteral("127.0.0.1:%1").arg(radio.port()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         EngineRig rig(1);
