@@ -65,9 +65,10 @@ struct StationStream {
   std::string country;  // two capital letters, or empty
   std::string codec;    // as the file named it, or empty
   std::int64_t bitrate = 0; // kbit/s, 0 when unknown
-  // The logo of a station copied from the community directory (an https address), or
-  // empty; read from its facts, never written with the stream.
+  // Of a station copied from the community directory, read from its facts and never
+  // written with the stream: its logo (an https address) and its language, or empty.
   std::string logo{};
+  std::string language{};
 
   bool operator==(const StationStream &) const = default;
 };

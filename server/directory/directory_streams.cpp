@@ -15,14 +15,15 @@ namespace {
 
 constexpr const char *kImportedColumns =
     "SELECT s.id, s.name, s.caption, s.genre, s.created_at, t.address, t.stream, t.homepage,"
-    " t.country, t.codec, t.bitrate, s.hidden, COALESCE(c.favicon, '') FROM stations s"
+    " t.country, t.codec, t.bitrate, s.hidden, COALESCE(c.favicon, ''),"
+    " COALESCE(c.language, '') FROM stations s"
     " JOIN streams t ON t.station_id = s.id LEFT JOIN community c ON c.station_id = s.id";
 
 ImportedStation read_imported(Statement &stmt) {
   return {{stmt.integer(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.integer(4),
            stmt.integer(11) != 0},
           {stmt.text(5), stmt.text(6), stmt.text(7), stmt.text(8), stmt.text(9), stmt.integer(10),
-           stmt.text(12)}};
+           stmt.text(12), stmt.text(13)}};
 }
 
 void bind_stream(Statement &stmt, std::int64_t id, const StationStream &s) {

@@ -77,6 +77,7 @@ public:
     facts.tags = clean_text(entry.tags, kMaxTagsChars);
     facts.favicon = favicon_address(entry.favicon);
     stream.logo = facts.favicon;
+    stream.language = facts.language;
     facts.clickcount = entry.clickcount;
     facts.clicktrend = entry.clicktrend;
 

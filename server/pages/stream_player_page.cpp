@@ -277,6 +277,7 @@ std::string details(const Station &station, const StationStream &stream) {
   };
   add(station.genre);
   add(stream.country.empty() ? std::string() : "Paese: " + stream.country);
+  add(stream.language.empty() ? std::string() : "Lingua: " + stream.language);
   add(stream.codec);
   add(stream.bitrate > 0 ? std::to_string(stream.bitrate) + " kbit/s" : std::string());
   return line;

@@ -216,6 +216,9 @@ TEST(CommunityCopy, PlayerPageShowsAnHttpsLogoWithNoReferrerAndNoBrokenFrame) {
       continue;
     }
     EXPECT_NE(reply.body.find(c.shown), std::string::npos) << c.name << reply.body;
+    EXPECT_NE(reply.body.find("Paese: IT \xB7 Lingua: italian \xB7 MP3 \xB7 128 kbit/s"),
+              std::string::npos)
+        << c.name;
     // Hidden until it has loaded; a failed one is taken away; never larger than 96 pixels.
     EXPECT_NE(reply.body.find("display:none;max-width:96px;max-height:96px"), std::string::npos);
     EXPECT_NE(reply.body.find("onerror=\"this.remove()\""), std::string::npos);
