@@ -11,6 +11,7 @@
 #include "pages/stream_player_page.h"
 #include "text/cp1252.h"
 #include "community_fake.h"
+#include "raw_client.h"
 #include "upstream.h"
 
 #include <gtest/gtest.h>
@@ -610,6 +611,10 @@ TEST(CommunitySync, HostileServersLeaveTheLastGoodCopy) {
        }},
       {"a body past the bound",
        [&big](auto &, auto &peer) { peer.send(test::http_answer(200, "[" + big + "]")); }},
+      {"a gzip bomb (64 MB of zeros in 64 KB)",
+       [](auto &, auto &peer) {
+         peer.send(test::http_answer(200, test::gzip_of_zeros(64u << 20), "Content-Encoding: gzip\r\n"));
+       }},
       {"a stall", [](auto &, auto &peer) { peer.stay_silent(); }},
       {"a reset", [](auto &, auto &) {}},
       {"a redirect to another loopback host",
