@@ -307,21 +307,6 @@ std::vector<Station> Directory::newest(int limit) {
   return stations;
 }
 
-namespace {
-
-// `text` as a LIKE pattern that matches it anywhere, its own wildcards escaped.
-std::string contains_pattern(const std::string &text) {
-  std::string pattern = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == '\\')
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
-
-} // namespace
-
 std::vector<Station> Directory::search(const std::string &text, int limit) {
   const std::lock_guard lock(mutex_);
   Statement stmt(db_, (std::string("SELECT ") + kStationColumns +
@@ -329,7 +314,7 @@ std::vector<Station> Directory::search(const std::string &text, int limit) {
                        " OR s.caption LIKE ?1 ESCAPE '\\' OR s.genre LIKE ?1 ESCAPE '\\')"
                        " ORDER BY s.name COLLATE NOCASE, s.id LIMIT ?2")
                           .c_str());
-  stmt.bind(1, contains_pattern(text)).bind(2, std::int64_t{limit});
+  stmt.bind(1, sql::contains_pattern(text)).bind(2, std::int64_t{limit});
   std::vector<Station> stations;
   while (stmt.step())
     stations.push_back(read_station(stmt));

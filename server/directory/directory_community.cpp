@@ -37,15 +37,7 @@ namespace {
 // `text` as a LIKE pattern that matches it anywhere, its own wildcards escaped; empty
 // for an empty text.
 std::string within(const std::string &text) {
-  if (text.empty())
-    return {};
-  std::string pattern = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == '\\')
-      pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
+  return text.empty() ? std::string() : sql::contains_pattern(text);
 }
 
 } // namespace

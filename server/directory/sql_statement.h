@@ -58,4 +58,16 @@ private:
   sqlite3_stmt *stmt_ = nullptr;
 };
 
+// `text` as a LIKE pattern (with ESCAPE '\\') that matches it anywhere, its own
+// wildcards escaped.
+inline std::string contains_pattern(const std::string &text) {
+  std::string pattern = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\')
+      pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
 } // namespace station::sql

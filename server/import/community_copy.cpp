@@ -131,15 +131,8 @@ private:
 
   // `wanted`, or with the first free " (n)", as an import names its stations.
   std::string free_name(const std::string &wanted, std::int64_t owner) {
-    if (!taken(wanted, owner))
-      return wanted;
-    std::size_t &n = next_suffix_[ascii::lower(wanted)];
-    for (n = std::max<std::size_t>(n, 2);; ++n) {
-      const std::string suffix = " (" + std::to_string(n) + ")";
-      const std::string name = clean_text(wanted, kMaxNameChars - suffix.size()) + suffix;
-      if (!taken(name, owner))
-        return name;
-    }
+    return station::free_name(wanted, next_suffix_,
+                              [&](const std::string &name) { return taken(name, owner); });
   }
 
   ImportTransaction &transaction_;
@@ -148,7 +141,7 @@ private:
   std::vector<std::string> &fresh_; // seen first on this page
   std::int64_t now_;
   std::int64_t run_;
-  std::unordered_map<std::string, std::size_t> next_suffix_;
+  NameSuffixes next_suffix_;
 };
 
 } // namespace

@@ -75,14 +75,6 @@ std::vector<std::string_view> code_points(std::string_view utf8) {
 
 } // namespace
 
-bool valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size())
-    if (!next_code_point(text, pos))
-      return false;
-  return true;
-}
-
 std::string decode_field(std::string_view bytes, bool utf8) {
   return utf8 ? std::string(bytes) : cp1252_to_utf8(bytes);
 }

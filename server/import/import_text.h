@@ -16,8 +16,6 @@ inline constexpr int kRowPixels = 130;
 // What a caption may take of the row: two pixels are left for rounding.
 inline constexpr int kCaptionPixels = kRowPixels - 2;
 
-bool valid_utf8(std::string_view text);
-
 // A field's bytes as UTF-8: as they are when `utf8`, else read as
 // Windows-1252.
 std::string decode_field(std::string_view bytes, bool utf8);

@@ -2,6 +2,7 @@
 
 #include "text/ascii.h"
 #include "import/import_text.h"
+#include "text/utf8.h"
 #include "text/numbers.h"
 
 #include <map>

@@ -4,6 +4,8 @@
 #include "text/ascii.h"
 #include "text/web_address.h"
 
+#include <algorithm>
+
 namespace station {
 
 namespace {
@@ -51,6 +53,19 @@ std::string page_safe_name(std::string name) {
   if (folded.starts_with("radio:-"))
     name.insert(6, " ");
   return name;
+}
+
+std::string free_name(const std::string &wanted, NameSuffixes &suffixes,
+                      const std::function<bool(const std::string &)> &taken) {
+  if (!taken(wanted))
+    return wanted;
+  std::size_t &n = suffixes[ascii::lower(wanted)];
+  for (n = std::max<std::size_t>(n, 2);; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    const std::string name = clean_text(wanted, kMaxNameChars - suffix.size()) + suffix;
+    if (!taken(name))
+      return name;
+  }
 }
 
 } // namespace station

@@ -2,8 +2,11 @@
 // into the directory (imported files, the copy of the community directory).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace station {
 
@@ -21,5 +24,14 @@ std::string host_name(const std::string &address);
 // "RADIO:-" followed by a name (the page announces what it plays). A name
 // that reads as either is changed a little.
 std::string page_safe_name(std::string name);
+
+// Where the search for a free name stopped the time before, by the lower-case name.
+using NameSuffixes = std::unordered_map<std::string, std::size_t>;
+
+// `wanted` when it is not `taken`, else the wanted name (cut to make room) with the
+// first free " (n)", n from 2 on. A name once kept stays kept for the rest of the
+// run, so the search for a name goes on from where it stopped the time before.
+std::string free_name(const std::string &wanted, NameSuffixes &suffixes,
+                      const std::function<bool(const std::string &)> &taken);
 
 } // namespace station

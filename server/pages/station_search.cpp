@@ -1,5 +1,6 @@
 #include "pages/station_search.h"
 
+#include "import/station_fields.h"
 #include "pages/query.h"
 #include "text/cp1252.h"
 
@@ -29,20 +30,6 @@ std::optional<std::string> field(const PageRequest &request, std::string_view ke
   if (first == std::string::npos)
     return std::string();
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string upper_country(const std::string &text) {
-  if (text.size() != 2)
-    return {};
-  std::string code;
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 32);
-    if (c < 'A' || c > 'Z')
-      return {};
-    code += c;
-  }
-  return code;
 }
 
 std::string query_string(const StationSearch &search, int page) {
@@ -93,7 +80,7 @@ std::optional<StationSearch> read_station_search(const PageRequest &request) {
   if (!text || !country || !language || !tag || !codec)
     return std::nullopt;
   search.query.text = *text;
-  search.query.country = upper_country(*country);
+  search.query.country = country_code(*country);
   search.query.language = *language;
   search.query.tag = *tag;
   search.query.codec = *codec;

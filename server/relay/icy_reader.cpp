@@ -37,14 +37,6 @@ bool shown(char32_t cp) {
 
 bool blank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n' || cp == 0xA0; }
 
-bool valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size())
-    if (!next_code_point(text, pos))
-      return false;
-  return true;
-}
-
 } // namespace
 
 std::optional<std::size_t> icy_interval(std::string_view value) {

@@ -64,4 +64,12 @@ void append_utf8(std::string &out, char32_t cp) {
   }
 }
 
+bool valid_utf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size())
+    if (!next_code_point(text, pos))
+      return false;
+  return true;
+}
+
 } // namespace station
