@@ -44,11 +44,17 @@ private slots:
             if (!StationService::requests(log, n, QStringLiteral("/radio/AccessoSintonia.asp")).isEmpty())
                 accessMirror = n;
         QVERIFY(accessMirror > 0);
-        // A catalogue still loading when it is asked for again is loaded again right after.
-        QTRY_COMPARE_WITH_TIMEOUT(StationService::requests(StationService::logLines(logStart), accessMirror,
-                                                           QStringLiteral("/Radio/CaricaDati.asp"))
-                                      .size(),
-                                  accessMirror == 1 ? 1 : 2, 10000);
+        // The lists are filled from the catalogue of the access mirror. Asked for again after an
+        // access on another mirror, it is loaded again once a load still under way is done: a
+        // second request then, unless that load had ended and the engine's cache (the catalogue
+        // may be kept 60 s) answers it. Never more than those two.
+        QTRY_VERIFY_WITH_TIMEOUT((trace += program.readAllStandardError()).contains("sintonia-trace catalogue-filled"),
+                                 20000);
+        const qsizetype catalogues = StationService::requests(StationService::logLines(logStart), accessMirror,
+                                                              QStringLiteral("/Radio/CaricaDati.asp"))
+                                         .size();
+        QVERIFY2(catalogues >= 1 && catalogues <= (accessMirror == 1 ? 1 : 2),
+                 qPrintable(QStringLiteral("%1 catalogue requests on mirror %2").arg(catalogues).arg(accessMirror)));
 
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         QVERIFY(program.waitForFinished(15000));
