@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git python3 clang libclang-rt-14-dev
   qt6-base-dev qt6-webengine-dev qt6-charts-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   libcpp-httplib-dev libcurl4-openssl-dev libsqlite3-dev libexpat1-dev
+  postgresql libpq-dev
   nlohmann-json3-dev
   libsndfile1-dev libpulse-dev libavcodec-dev libavformat-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,6 +4,8 @@
 # SINTONIA_TEST_BUILD (default build) and SINTONIA_TEST_PORT_BASE (default 48800) let a
 # second session run beside the first, on another build tree and other ports;
 # SINTONIA_TEST_SERVICE names another station service binary to run the tests against.
+# The directory's tests also run on PostgreSQL: on a throwaway cluster started here, or on
+# the database whose libpq URI SINTONIA_TEST_PG already gives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/webengine-env.sh
@@ -12,13 +14,30 @@ work=$(mktemp -d /tmp/sintonia-tests.XXXXXX)
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 pids=()
+pgwork=
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   pulseaudio --kill 2>/dev/null || true
   wait 2>/dev/null || true
+  if [ -n "$pgwork" ]; then
+    bash scripts/pg-cluster.sh stop "$pgwork/cluster" || true
+    rm -rf "$pgwork"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# PostgreSQL: its server runs as another user than root, so its folder is open to pass.
+if [ -z "${SINTONIA_TEST_PG:-}" ]; then
+  pgwork=$(mktemp -d /tmp/sintonia-pg.XXXXXX)
+  chmod 0711 "$pgwork"
+  SINTONIA_TEST_PG=$(bash scripts/pg-cluster.sh start "$pgwork/cluster") ||
+    { echo "the PostgreSQL test cluster did not start"; exit 1; }
+fi
+export SINTONIA_TEST_PG
 
 # Sound: a null sink whose monitor the end-to-end tests listen to.
 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_name=rec" \
