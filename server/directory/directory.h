@@ -1,5 +1,5 @@
-// The station directory: an SQLite file with the stations, their click
-// records and the per-edition settings of the catalogue.
+// The station directory: the stations, their click records and the per-edition settings
+// of the catalogue, in an SQLite file or a PostgreSQL database (sql_engine.h).
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
-
 namespace station {
+
+namespace sql {
+class Engine; // sql_engine.h
+}
 
 class DirectoryError : public std::runtime_error {
 public:
@@ -130,7 +132,8 @@ struct BulkLoad {
 // any thread. Errors throw DirectoryError.
 class Directory {
 public:
-  // path ":memory:" gives a private in-memory directory (tests).
+  // path ":memory:" gives a private in-memory directory (tests); a libpq URI
+  // (postgresql://...) a PostgreSQL database.
   explicit Directory(const std::string &path);
   ~Directory();
   Directory(const Directory &) = delete;
@@ -193,17 +196,15 @@ public:
   std::uint64_t version();
 
 private:
-  void create_schema();
-  void exec(const char *sql);
   void in_transaction(const std::function<void()> &work);
 
   std::mutex mutex_;
-  sqlite3 *db_ = nullptr;
+  std::unique_ptr<sql::Engine> engine_;
 };
 
 // The directory file at `path`, opened (and created when new) as the user's own: its
 // folder is made when missing, and the file is readable by its owner only, also when an
-// older version left it open to others. ":memory:" as for Directory.
+// older version left it open to others. ":memory:" and a PostgreSQL URI as for Directory.
 std::unique_ptr<Directory> open_user_directory(const std::string &path);
 
 } // namespace station

@@ -6,6 +6,7 @@
 #include "directory/sql_statement.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace station {
 
@@ -25,7 +26,7 @@ CommunityFacts read_facts(Statement &stmt) {
 
 std::optional<CommunityFacts> Directory::community(std::int64_t station_id) {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, kFactsColumns);
+  Statement stmt(*engine_, kFactsColumns);
   stmt.bind(1, station_id);
   if (!stmt.step())
     return std::nullopt;
@@ -45,23 +46,23 @@ std::string within(const std::string &text) {
 StationPage Directory::find(const StationQuery &query) {
   const std::lock_guard lock(mutex_);
   // Only the parts given, so that the planner may use the indexes of the rest.
-  std::string where = " WHERE 1";
+  std::string where = " WHERE 1 = 1";
   std::vector<std::string> texts;
-  const auto part = [&](const std::string &value, const std::string &condition) {
+  // `condition` makes the part's condition of its parameter.
+  const auto part = [&](const std::string &value,
+                        const std::function<std::string(const std::string &)> &condition) {
     if (value.empty())
       return;
     texts.push_back(value);
-    where += " AND " + condition + std::to_string(texts.size());
+    where += " AND " + condition("?" + std::to_string(texts.size()));
   };
-  part(within(query.text), "f.words LIKE ?");
-  part(query.country, "f.country = ?");
-  part(within(query.language), "f.language LIKE ?");
-  part(within(query.tag), "f.tags LIKE ?");
-  part(query.codec, "f.codec COLLATE NOCASE = ?");
-  for (auto at = where.find("LIKE ?"); at != std::string::npos; at = where.find("LIKE ?", at + 1)) {
-    const auto end = where.find_first_not_of("0123456789", at + 6);
-    where.insert(end == std::string::npos ? where.size() : end, " ESCAPE '\\'");
-  }
+  sql::Engine &engine = *engine_;
+  part(within(query.text), [&](const std::string &p) { return engine.like("f.words", p); });
+  part(query.country, [](const std::string &p) { return "f.country = " + p; });
+  part(within(query.language), [&](const std::string &p) { return engine.like("f.language", p); });
+  part(within(query.tag), [&](const std::string &p) { return engine.like("f.tags", p); });
+  part(query.codec,
+       [&](const std::string &p) { return engine.nocase("f.codec") + " = " + engine.nocase(p); });
   const int bitrate_index = static_cast<int>(texts.size()) + 1;
   if (query.min_bitrate > 0)
     where += " AND f.bitrate >= ?" + std::to_string(bitrate_index);
@@ -73,18 +74,17 @@ StationPage Directory::find(const StationQuery &query) {
   };
 
   StationPage page;
-  Statement count(db_, ("SELECT COUNT(*) FROM finder f" + where).c_str());
+  Statement count(engine, "SELECT COUNT(*) FROM finder f" + where);
   bind(count);
   page.total = count.step() ? count.integer(0) : 0;
   if (page.total == 0 || query.limit <= 0)
     return page;
-  Statement stmt(db_, ("SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden"
-                       " FROM (SELECT f.station_id, f.clicks, f.name FROM finder f" +
-                       where +
-                       " ORDER BY f.clicks DESC, f.name COLLATE NOCASE, f.station_id"
-                       " LIMIT ?20 OFFSET ?21) r JOIN stations s ON s.id = r.station_id"
-                       " ORDER BY r.clicks DESC, r.name COLLATE NOCASE, r.station_id")
-                          .c_str());
+  Statement stmt(engine, "SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden"
+                         " FROM (SELECT f.station_id, f.clicks, f.name FROM finder f" +
+                             where + " ORDER BY f.clicks DESC, " + engine.nocase("f.name") +
+                             ", f.station_id LIMIT ?20 OFFSET ?21) r"
+                             " JOIN stations s ON s.id = r.station_id ORDER BY r.clicks DESC, " +
+                             engine.nocase("r.name") + ", r.station_id");
   bind(stmt);
   stmt.bind(20, std::int64_t{query.limit}).bind(21, std::int64_t{std::max(query.offset, 0)});
   while (stmt.step())
@@ -95,7 +95,7 @@ StationPage Directory::find(const StationQuery &query) {
 
 std::int64_t Directory::community_count() {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, "SELECT COUNT(*) FROM community c JOIN stations s ON s.id = c.station_id"
+  Statement stmt(*engine_, "SELECT COUNT(*) FROM community c JOIN stations s ON s.id = c.station_id"
                       " WHERE s.hidden = 0");
   return stmt.step() ? stmt.integer(0) : 0;
 }
@@ -106,7 +106,7 @@ std::optional<ImportedStation> ImportTransaction::copied(const std::string &uuid
 
 std::optional<CommunityFacts> ImportTransaction::facts(std::int64_t station_id) {
   if (!facts_)
-    facts_.emplace(db_, kFactsColumns);
+    facts_.emplace(engine_, kFactsColumns);
   facts_->bind(1, station_id);
   std::optional<CommunityFacts> found;
   if (facts_->step())
@@ -118,9 +118,11 @@ std::optional<CommunityFacts> ImportTransaction::facts(std::int64_t station_id) 
 void ImportTransaction::set_facts(std::int64_t station_id, const CommunityFacts &facts,
                                   std::int64_t run) {
   if (!set_facts_)
-    set_facts_.emplace(db_, "INSERT OR REPLACE INTO community (station_id, uuid, language, tags,"
-                            " favicon, clickcount, clicktrend, seen_run)"
-                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    set_facts_.emplace(engine_, engine_.replace_into("community",
+                                                     {"station_id", "uuid", "language", "tags",
+                                                      "favicon", "clickcount", "clicktrend",
+                                                      "seen_run"},
+                                                     "station_id"));
   set_facts_->bind(1, station_id).bind(2, facts.uuid).bind(3, facts.language).bind(4, facts.tags);
   set_facts_->bind(5, facts.favicon).bind(6, facts.clickcount).bind(7, facts.clicktrend);
   set_facts_->bind(8, run).step();
@@ -128,11 +130,12 @@ void ImportTransaction::set_facts(std::int64_t station_id, const CommunityFacts 
 }
 
 std::int64_t ImportTransaction::settle(std::int64_t run) {
-  Statement show(db_, "UPDATE stations SET hidden = (SELECT c.seen_run != ?1 FROM community c"
+  Statement show(engine_, "UPDATE stations SET hidden = (SELECT CASE WHEN c.seen_run = ?1"
+                          " THEN 0 ELSE 1 END FROM community c"
                       " WHERE c.station_id = stations.id)"
                       " WHERE id IN (SELECT station_id FROM community)");
   show.bind(1, run).step();
-  Statement shown(db_, "SELECT COUNT(*) FROM community WHERE seen_run = ?1");
+  Statement shown(engine_, "SELECT COUNT(*) FROM community WHERE seen_run = ?1");
   shown.bind(1, run);
   return shown.step() ? shown.integer(0) : 0;
 }

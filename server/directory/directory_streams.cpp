@@ -35,7 +35,7 @@ void bind_stream(Statement &stmt, std::int64_t id, const StationStream &s) {
 
 std::optional<StationStream> Directory::stream(std::int64_t station_id) {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, (std::string(kImportedColumns) + " WHERE s.id = ?1").c_str());
+  Statement stmt(*engine_, std::string(kImportedColumns) + " WHERE s.id = ?1");
   stmt.bind(1, station_id);
   if (!stmt.step())
     return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<StationStream> Directory::stream(std::int64_t station_id) {
 
 std::vector<ImportedStation> Directory::imported_stations() {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, (std::string(kImportedColumns) + " ORDER BY s.id").c_str());
+  Statement stmt(*engine_, std::string(kImportedColumns) + " ORDER BY s.id");
   std::vector<ImportedStation> stations;
   while (stmt.step())
     stations.push_back(read_imported(stmt));
@@ -53,7 +53,7 @@ std::vector<ImportedStation> Directory::imported_stations() {
 
 std::optional<ImportedStation> Directory::imported(const std::string &address) {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, (std::string(kImportedColumns) + " WHERE t.address = ?1").c_str());
+  Statement stmt(*engine_, std::string(kImportedColumns) + " WHERE t.address = ?1");
   stmt.bind(1, address);
   if (!stmt.step())
     return std::nullopt;
@@ -62,30 +62,31 @@ std::optional<ImportedStation> Directory::imported(const std::string &address) {
 
 bool Directory::holds_demo() {
   const std::lock_guard lock(mutex_);
-  Statement stmt(db_, "SELECT COUNT(*) FROM meta WHERE key = 'demo_seeded_at'");
+  Statement stmt(*engine_, "SELECT COUNT(*) FROM meta WHERE key = 'demo_seeded_at'");
   return stmt.step() && stmt.integer(0) > 0;
 }
 
 void Directory::import_transaction(const std::function<void(ImportTransaction &)> &work) {
   const std::lock_guard lock(mutex_);
   in_transaction([&] {
-    ImportTransaction transaction(db_);
+    ImportTransaction transaction(*engine_);
     work(transaction);
   });
 }
 
-ImportTransaction::ImportTransaction(sqlite3 *db)
-    : db_(db),
-      holders_(db, "SELECT s.id, COALESCE(t.address, '') FROM stations s"
-                   " LEFT JOIN streams t ON t.station_id = s.id"
-                   " WHERE s.name = ?1 COLLATE NOCASE ORDER BY s.id"),
-      imported_(db, (std::string(kImportedColumns) + " WHERE t.address = ?1").c_str()),
-      add_(db, "INSERT INTO stations (id, name, caption, genre, created_at, hidden)"
+ImportTransaction::ImportTransaction(sql::Engine &engine)
+    : engine_(engine),
+      holders_(engine, "SELECT s.id, COALESCE(t.address, '') FROM stations s"
+                       " LEFT JOIN streams t ON t.station_id = s.id WHERE " +
+                           engine.nocase("s.name") + " = " + engine.nocase("?1") +
+                           " ORDER BY s.id"),
+      imported_(engine, std::string(kImportedColumns) + " WHERE t.address = ?1"),
+      add_(engine, "INSERT INTO stations (id, name, caption, genre, created_at, hidden)"
                " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-      add_stream_(db, "INSERT INTO streams (station_id, address, stream, homepage, country,"
+      add_stream_(engine, "INSERT INTO streams (station_id, address, stream, homepage, country,"
                       " codec, bitrate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-      update_(db, "UPDATE stations SET name = ?2, caption = ?3, genre = ?4 WHERE id = ?1"),
-      update_stream_(db, "UPDATE streams SET address = ?2, stream = ?3, homepage = ?4,"
+      update_(engine, "UPDATE stations SET name = ?2, caption = ?3, genre = ?4 WHERE id = ?1"),
+      update_stream_(engine, "UPDATE streams SET address = ?2, stream = ?3, homepage = ?4,"
                          " country = ?5, codec = ?6, bitrate = ?7 WHERE station_id = ?1") {}
 
 std::vector<std::pair<std::int64_t, std::string>>
@@ -108,15 +109,15 @@ std::optional<ImportedStation> ImportTransaction::imported(const std::string &ad
 }
 
 void ImportTransaction::drop_demo() {
-  Statement stations(db_, "DELETE FROM stations WHERE id NOT IN (SELECT station_id FROM streams)");
+  Statement stations(engine_, "DELETE FROM stations WHERE id NOT IN (SELECT station_id FROM streams)");
   stations.step();
-  Statement mark(db_, "DELETE FROM meta WHERE key = 'demo_seeded_at'");
+  Statement mark(engine_, "DELETE FROM meta WHERE key = 'demo_seeded_at'");
   mark.step();
 }
 
 std::int64_t ImportTransaction::add(const Station &station, const StationStream &stream) {
   if (next_id_ == 0) {
-    Statement last(db_, "SELECT COALESCE(MAX(id), 0) FROM stations");
+    Statement last(engine_, "SELECT COALESCE(MAX(id), 0) FROM stations");
     next_id_ = std::max(last.step() ? last.integer(0) + 1 : 1, kFirstImportedId);
   }
   const std::int64_t id = next_id_++;

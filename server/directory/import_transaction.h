@@ -41,9 +41,9 @@ public:
 
 private:
   friend class Directory;
-  explicit ImportTransaction(sqlite3 *db);
+  explicit ImportTransaction(sql::Engine &engine);
 
-  sqlite3 *db_;
+  sql::Engine &engine_;
   sql::Statement holders_;
   sql::Statement imported_;
   sql::Statement add_;

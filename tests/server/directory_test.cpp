@@ -1,7 +1,12 @@
-// The SQLite directory and the demo seed.
+// The directory's contract on both engines, and the demo seed. Each case of
+// DirectoryContract runs on an SQLite file and, when SINTONIA_TEST_PG gives the libpq URI
+// of a database (scripts/test-session.sh starts a throwaway cluster), on PostgreSQL: the
+// database is emptied before each case.
 #include "pages/catalogue.h"
 #include "directory/directory.h"
+#include "directory/import_transaction.h"
 #include "directory/seed.h"
+#include "directory/sql_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +20,43 @@ namespace {
 constexpr std::int64_t kNow = 1'700'000'000;
 constexpr std::int64_t kWeek = 7 * 86400;
 
-TEST(DemoSeed, FirstStartWritesTheDemoDirectoryOnce) {
-  Directory directory(":memory:");
+class DirectoryContract : public testing::TestWithParam<std::string> {
+protected:
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      const char *uri = std::getenv("SINTONIA_TEST_PG");
+      if (!uri || !*uri)
+        GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
+      location_ = uri;
+      try {
+        sql::open_engine(location_)->exec("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+      } catch (const DirectoryError &e) {
+        FAIL() << "cannot empty the PostgreSQL test database: " << e.what();
+      }
+      return;
+    }
+    char pattern[] = "/tmp/station-directory-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    location_ = (folder_ / "stations.db").string();
+  }
+  void TearDown() override {
+    if (!folder_.empty())
+      std::filesystem::remove_all(folder_);
+  }
+  // A new connection to the case's directory.
+  std::unique_ptr<Directory> open() { return std::make_unique<Directory>(location_); }
+
+  std::string location_;
+  std::filesystem::path folder_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DirectoryContract, testing::Values("sqlite", "postgresql"),
+                         [](const auto &engine) { return engine.param; });
+
+TEST_P(DirectoryContract, FirstStartWritesTheDemoDirectoryOnce) {
+  auto opened = open();
+  Directory &directory = *opened;
   EXPECT_TRUE(seed_if_new(directory, kNow));
   const int stations = directory.station_count();
   EXPECT_GE(stations, 40);
@@ -26,8 +66,9 @@ TEST(DemoSeed, FirstStartWritesTheDemoDirectoryOnce) {
   EXPECT_EQ(directory.click_count(0, 0, kNow + 60), clicks);
 }
 
-TEST(DemoSeed, BothListsFullWithDistinctNamesAndAccentedLetters) {
-  Directory directory(":memory:");
+TEST_P(DirectoryContract, DemoListsFullWithDistinctNamesAndAccentedLetters) {
+  auto opened = open();
+  Directory &directory = *opened;
   seed_if_new(directory, kNow);
   const auto top = directory.most_clicked(kNow - kWeek, kNow, 15);
   const auto fresh = directory.newest(15);
@@ -69,8 +110,9 @@ TEST(DemoSeed, SameClockSameDirectory) {
   EXPECT_EQ(lines_a[120], "Onde Italiane");
 }
 
-TEST(DemoSeed, AWeekWithoutClicksGetsAFreshDemoWeek) {
-  Directory directory(":memory:");
+TEST_P(DirectoryContract, AWeekWithoutClicksGetsAFreshDemoWeek) {
+  auto opened = open();
+  Directory &directory = *opened;
   seed_if_new(directory, kNow);
   const std::int64_t later = kNow + 30 * 86400;
   ASSERT_EQ(directory.click_count(0, later - kWeek, later), 0);
@@ -78,27 +120,28 @@ TEST(DemoSeed, AWeekWithoutClicksGetsAFreshDemoWeek) {
   EXPECT_EQ(directory.most_clicked(later - kWeek, later, 15).size(), 15u);
 }
 
-TEST(DirectoryFile, KeepsItsContentAcrossReopening) {
-  char pattern[] = "/tmp/station-directory-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
-  const auto path = (dir / "stations.db").string();
+TEST_P(DirectoryContract, KeepsItsContentAcrossReopening) {
   {
-    Directory directory(path);
-    directory.add_station({"Radio Città", "Città", "Pop", kNow});
-    directory.set_trailer(25, {"P", "S", "C", "U"});
+    auto directory = open();
+    EXPECT_EQ(directory->add_station({"Radio Città", "Città", "Pop", kNow}), 1);
+    EXPECT_EQ(directory->add_station({"Onda", "Onda", "", kNow}), 2);
+    directory->set_trailer(25, {"p", "s", "c", "u"});
+    directory->set_trailer(25, {"P", "S", "C", "U"});
+    directory->set_meta("key", "one");
+    directory->set_meta("key", "two");
   }
-  {
-    Directory directory(path);
-    EXPECT_EQ(directory.station_count(), 1);
-    EXPECT_EQ(directory.station(1)->name, "Radio Città");
-    EXPECT_EQ(directory.trailer(25), (Trailer{"P", "S", "C", "U"}));
-  }
-  std::filesystem::remove_all(dir);
+  auto directory = open();
+  EXPECT_EQ(directory->station_count(), 2);
+  EXPECT_EQ(directory->station(1)->name, "Radio Città");
+  EXPECT_EQ(directory->trailer(25), (Trailer{"P", "S", "C", "U"}));
+  EXPECT_EQ(directory->trailer(0), Trailer{});
+  EXPECT_EQ(directory->meta("key"), "two");
+  EXPECT_EQ(directory->meta("other"), std::nullopt);
 }
 
-TEST(DirectorySearch, AnyFieldAsciiCaseFoldedWildcardsLiteral) {
-  Directory directory(":memory:");
+TEST_P(DirectoryContract, SearchAnyFieldAsciiCaseFoldedWildcardsLiteral) {
+  auto opened = open();
+  Directory &directory = *opened;
   for (const auto *name : {"Radio 100% Jazz", "Radio_Uno", "Caffè Notte", "Onda Blu"})
     directory.add_station({name, name, std::string(name) == "Onda Blu" ? "Blues" : "", kNow});
   auto names = [&](const std::string &text) {
@@ -112,6 +155,7 @@ TEST(DirectorySearch, AnyFieldAsciiCaseFoldedWildcardsLiteral) {
   EXPECT_EQ(names("RADIO"), (Names{"Radio 100% Jazz", "Radio_Uno"}));
   EXPECT_EQ(names("blu"), (Names{"Onda Blu"})); // name and genre, found once
   EXPECT_EQ(names("caffè"), (Names{"Caffè Notte"}));
+  EXPECT_EQ(names("CAFFÈ"), Names{}); // only the ASCII letters are folded
   EXPECT_EQ(names("%"), (Names{"Radio 100% Jazz"}));
   EXPECT_EQ(names("_"), (Names{"Radio_Uno"}));
   EXPECT_EQ(names("o_U"), (Names{"Radio_Uno"}));
@@ -120,8 +164,9 @@ TEST(DirectorySearch, AnyFieldAsciiCaseFoldedWildcardsLiteral) {
   EXPECT_EQ(directory.search("", 2).size(), 2u);
 }
 
-TEST(DirectoryNewsletter, EachAddressOnceAndNoMoreThanTheLimit) {
-  Directory directory(":memory:");
+TEST_P(DirectoryContract, NewsletterEachAddressOnceAndNoMoreThanTheLimit) {
+  auto opened = open();
+  Directory &directory = *opened;
   using S = Directory::Subscription;
   EXPECT_EQ(directory.subscribe("anna@example.it", kNow, 2), S::Added);
   EXPECT_EQ(directory.subscribe("ANNA@Example.IT", kNow, 2), S::AlreadyThere);
@@ -130,6 +175,151 @@ TEST(DirectoryNewsletter, EachAddressOnceAndNoMoreThanTheLimit) {
   EXPECT_EQ(directory.subscribe("sara@example.it", kNow, 2), S::ListFull);
   EXPECT_FALSE(directory.subscribed("sara@example.it"));
   EXPECT_EQ(directory.subscribe("luca@example.it", kNow, 2), S::AlreadyThere);
+}
+
+// A station copied from the community directory, written as a copy writes it.
+struct Copied {
+  const char *name;
+  const char *country;
+  const char *language;
+  const char *tags;
+  const char *codec;
+  std::int64_t bitrate;
+  std::int64_t clicks;
+};
+
+std::int64_t add_copied(ImportTransaction &transaction, int n, const Copied &c, std::int64_t run) {
+  const std::string uuid = "uuid-" + std::to_string(n);
+  const std::int64_t id = transaction.add(
+      {0, c.name, c.name, "", kNow, false},
+      {community_stream_key(uuid), "http://s" + std::to_string(n) + ".example/", "", c.country,
+       c.codec, c.bitrate});
+  transaction.set_facts(id, {uuid, c.language, c.tags, "", c.clicks, 0}, run);
+  return id;
+}
+
+TEST_P(DirectoryContract, FindCombinesItsPartsMostClickedFirst) {
+  auto directory = open();
+  directory->import_transaction([](ImportTransaction &transaction) {
+    add_copied(transaction, 1, {"Jazz Roma", "IT", "italian", "jazz,swing", "MP3", 128, 10}, 1);
+    add_copied(transaction, 2, {"Jazz Paris", "FR", "french", "jazz", "AAC", 64, 30}, 1);
+    add_copied(transaction, 3, {"Rock Roma", "IT", "italian,english", "rock", "MP3", 320, 20}, 1);
+    add_copied(transaction, 4, {"Classica Milano", "IT", "italian", "classical", "OGG", 192, 5}, 1);
+    add_copied(transaction, 5, {"alfa 100%", "IT", "italian", "pop", "MP3", 128, 5}, 1);
+    add_copied(transaction, 6, {"Gone", "IT", "italian", "jazz", "MP3", 128, 99}, 1);
+    transaction.add({0, "Radio Blu", "Blu", "Blues", kNow, false},
+                    {"http://blu.example/", "http://blu.example/", "", "", "", 0});
+  });
+  directory->import_transaction([](ImportTransaction &transaction) {
+    for (int n = 1; n <= 5; ++n)
+      transaction.set_facts(transaction.copied("uuid-" + std::to_string(n))->station.id,
+                            *transaction.facts(transaction.copied("uuid-" + std::to_string(n))
+                                                   ->station.id),
+                            2);
+    EXPECT_EQ(transaction.settle(2), 5); // Gone was not seen by the second copy
+  });
+  struct Case {
+    const char *what;
+    StationQuery query;
+    std::vector<std::string> names;
+    std::int64_t total;
+  };
+  const auto q = [](std::string text, std::string country, std::string language, std::string tag,
+                    std::string codec, std::int64_t bitrate, int offset = 0, int limit = 50) {
+    return StationQuery{std::move(text), std::move(country), std::move(language), std::move(tag),
+                        std::move(codec), bitrate, offset, limit};
+  };
+  const std::vector<Case> cases = {
+      {"everything", q("", "", "", "", "", 0),
+       {"Jazz Paris", "Rock Roma", "Jazz Roma", "alfa 100%", "Classica Milano", "Radio Blu"}, 6},
+      {"name in any case", q("JAZZ", "", "", "", "", 0), {"Jazz Paris", "Jazz Roma"}, 2},
+      {"genre of a station without tags", q("", "", "", "blues", "", 0), {"Radio Blu"}, 1},
+      {"name and country", q("jazz", "IT", "", "", "", 0), {"Jazz Roma"}, 1},
+      {"language", q("", "", "english", "", "", 0), {"Rock Roma"}, 1},
+      {"tag", q("", "", "", "swing", "", 0), {"Jazz Roma"}, 1},
+      {"codec in any case", q("", "", "", "", "mp3", 0), {"Rock Roma", "Jazz Roma", "alfa 100%"}, 3},
+      {"least bitrate", q("", "IT", "", "", "", 192), {"Rock Roma", "Classica Milano"}, 2},
+      {"a page", q("", "", "", "", "", 0, 1, 2), {"Rock Roma", "Jazz Roma"}, 6},
+      {"past the end", q("", "", "", "", "", 0, 10, 2), {}, 6},
+      {"a percent sign is a letter", q("0%", "", "", "", "", 0), {"alfa 100%"}, 1},
+      {"an underscore is a letter", q("_", "", "", "", "", 0), {}, 0},
+      {"hidden", q("gone", "", "", "", "", 0), {}, 0},
+  };
+  for (const auto &c : cases) {
+    const StationPage page = directory->find(c.query);
+    std::vector<std::string> names;
+    for (const auto &s : page.stations)
+      names.push_back(s.name);
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_EQ(page.total, c.total) << c.what;
+  }
+  EXPECT_EQ(directory->community_count(), 5);
+  // The directory's clicks and the plays here, added.
+  const auto gone = directory->find(q("jazz", "FR", "", "", "", 0)).stations.at(0).id;
+  const auto roma = directory->find(q("jazz roma", "", "", "", "", 0)).stations.at(0).id;
+  const std::vector<Click> plays(25, Click{roma, kNow});
+  directory->add_clicks(plays);
+  const auto top = directory->most_clicked(kNow - kWeek, kNow, 2);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].id, roma); // 10 + 25
+  EXPECT_EQ(top[1].id, gone); // 30
+}
+
+TEST_P(DirectoryContract, ImportTransactionIsAllOrNothing) {
+  auto directory = open();
+  std::int64_t first = 0;
+  directory->import_transaction([&](ImportTransaction &transaction) {
+    first = transaction.add({0, "Caffè Notte", "Caffè", "Jazz", kNow, false},
+                            {"http://a.example/", "http://a.example/", "", "IT", "MP3", 128});
+  });
+  EXPECT_EQ(first, kFirstImportedId);
+  EXPECT_THROW(directory->import_transaction([](ImportTransaction &transaction) {
+    transaction.add({0, "Second", "Second", "", kNow, false},
+                    {"http://b.example/", "http://b.example/", "", "", "", 0});
+    throw DirectoryError("refused");
+  }),
+               DirectoryError);
+  EXPECT_FALSE(directory->imported("http://b.example/"));
+  directory->import_transaction([&](ImportTransaction &transaction) {
+    const auto holders = transaction.holders_of("CAFFè NOTTE");
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0], std::make_pair(first, std::string("http://a.example/")));
+    EXPECT_TRUE(transaction.holders_of("CAFFÈ NOTTE").empty());
+    transaction.update({first, "Caffè Notte 2", "Notte", "Jazz", 0, false},
+                       {"http://a.example/", "http://a.example/live", "", "IT", "AAC", 64});
+  });
+  const auto again = open()->imported("http://a.example/");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->station.name, "Caffè Notte 2");
+  EXPECT_EQ(again->station.created_at, kNow);
+  EXPECT_EQ(again->stream.stream, "http://a.example/live");
+  EXPECT_EQ(again->stream.bitrate, 64);
+  EXPECT_EQ(open()->imported_stations().size(), 1u);
+}
+
+TEST_P(DirectoryContract, VersionMovesWithChangesOfAnyConnection) {
+  auto one = open();
+  auto other = open();
+  const auto before = one->version();
+  EXPECT_EQ(one->version(), before);
+  other->add_station({"Onda", "Onda", "", kNow});
+  const auto after = one->version();
+  EXPECT_NE(after, before);
+  one->set_meta("k", "v");
+  EXPECT_NE(one->version(), after);
+}
+
+TEST(DirectoryFile, UnreachablePostgresqlThrowsWithoutItsPassword) {
+  try {
+    Directory("postgresql://sintonia:secret@127.0.0.1:1/none?connect_timeout=5");
+    FAIL() << "opened";
+  } catch (const DirectoryError &e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("cannot open station directory postgresql://sintonia:***@127.0.0.1:1"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+  }
 }
 
 TEST(DirectoryFile, UnopenablePathThrows) {
