@@ -24,6 +24,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A database server that cannot be reached or refuses the connection: a wrong URI or
+// wrong credentials.
+class DirectoryUnreachable : public DirectoryError {
+public:
+  using DirectoryError::DirectoryError;
+};
+
 // Times are seconds since the Unix epoch, UTC.
 struct NewStation {
   std::string name;    // UTF-8

@@ -96,18 +96,6 @@ std::string one_line(const char *message) {
   return line;
 }
 
-// The URI without its password, for messages.
-std::string shown_uri(const std::string &uri) {
-  const auto scheme = uri.find("://");
-  const auto at = uri.find('@', scheme == std::string::npos ? 0 : scheme + 3);
-  if (scheme == std::string::npos || at == std::string::npos)
-    return uri;
-  const auto colon = uri.find(':', scheme + 3);
-  if (colon == std::string::npos || colon > at)
-    return uri;
-  return uri.substr(0, colon + 1) + "***" + uri.substr(at);
-}
-
 // The statement with ?N turned into $N, outside quoted text; `count` gets the highest N.
 std::string numbered_parameters(const std::string &sql, int &count) {
   std::string out;
@@ -245,7 +233,8 @@ public:
       const std::string message = one_line(conn_ ? PQerrorMessage(conn_) : "out of memory");
       PQfinish(conn_);
       conn_ = nullptr;
-      throw DirectoryError("cannot open station directory " + shown_uri(uri) + ": " + message);
+      throw DirectoryUnreachable("cannot open station directory " + shown_location(uri) + ": " +
+                                 message);
     }
     PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
     try {

@@ -58,5 +58,7 @@ std::unique_ptr<Engine> open_engine(const std::string &location);
 
 // Whether `location` names a PostgreSQL database rather than an SQLite file.
 bool is_postgresql_uri(const std::string &location);
+// `location` for messages: a URI's password replaced by ***.
+std::string shown_location(const std::string &location);
 
 } // namespace station::sql

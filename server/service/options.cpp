@@ -176,10 +176,12 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
   --port-base B          mirrors on B+1..B+6, sites on B+10..B+13 (default 47800)
   --mirror-ports P,...   the six mirror ports (0 = any free port)
   --site-ports P,...     the four site ports: product, maker, second, sister
-  --db PATH              the SQLite station directory, created and seeded when new
+  --db PATH|URI          the SQLite station directory, created and seeded when new
                          (default $XDG_DATA_HOME/sintonia-station-service/directory.sqlite,
                          with ~/.local/share for an unset or relative XDG_DATA_HOME: the
-                         directory scripts/run.sh and the desktop launcher use)
+                         directory scripts/run.sh and the desktop launcher use), or a
+                         PostgreSQL database at a libpq URI (postgresql://...); one that
+                         cannot be reached or refuses the connection: exit code 2
   --import FILE          add the stations of FILE to the directory and exit:
                          an M3U or M3U8 playlist, a PLS playlist, or a JSON
                          station list of the community radio directory;

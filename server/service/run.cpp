@@ -10,6 +10,7 @@
 #include "news/news_samples.h"
 #include "service/request_log.h"
 #include "directory/seed.h"
+#include "directory/sql_engine.h"
 #include "service/service.h"
 #include "service/shutdown.h"
 #include "import/stream_resolver.h"
@@ -105,7 +106,7 @@ std::unique_ptr<Directory> open_directory(const std::string &path) {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   if (seed_if_new(*directory, now))
-    complain("seeded a new demo directory in " + path);
+    complain("seeded a new demo directory in " + sql::shown_location(path));
   return directory;
 }
 
@@ -130,6 +131,9 @@ int run_service(const Options &options) {
   std::unique_ptr<Directory> directory;
   try {
     directory = open_directory(directory_path(options));
+  } catch (const DirectoryUnreachable &e) {
+    complain(e.what());
+    return 2;
   } catch (const DirectoryError &e) {
     complain(e.what());
     return 1;
