@@ -173,7 +173,8 @@ done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$app.desktop" \
   | grep -qx "Exec=/usr/libexec/sintonia/sintonia-start" || fail "the packaged entry starts another launcher"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6webenginewidgets6 libqt6charts6 libpulse0 libsndfile1 libavcodec59 libsqlite3-0; do
+for lib in libqt6webenginewidgets6 libqt6charts6 libpulse0 libsndfile1 libavcodec59 libsqlite3-0 \
+           libpq5 libcurl4; do
   [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
 done
 echo "package: $(basename "$deb"), $(($(stat -c %s "$deb") / 1024)) KiB"
