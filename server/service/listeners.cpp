@@ -3,13 +3,15 @@
 namespace station {
 
 Listeners::Listeners(const std::array<int, kPortCount> &ports, Dispatch dispatch,
-                     Refused refused, HttpServerSettings settings)
+                     Refused refused, HttpServerSettings settings,
+                     std::array<bool, kPortCount> served)
     : dispatch_(std::move(dispatch)), refused_(std::move(refused)),
       settings_(std::move(settings)) {
   for (int i = 0; i < kPortCount; ++i) {
     auto &port = ports_[static_cast<std::size_t>(i)];
     port.endpoint = endpoint_at(i);
     port.requested = ports[static_cast<std::size_t>(i)];
+    port.served = served[static_cast<std::size_t>(i)];
   }
 }
 
@@ -17,7 +19,7 @@ Listeners::~Listeners() { stop_all(); }
 
 bool Listeners::start_all(std::string &error) {
   for (auto &port : ports_) {
-    if (port.server)
+    if (port.server || !port.served)
       continue;
     auto *self = &port;
     port.server = std::make_unique<HttpServer>(
@@ -39,8 +41,16 @@ bool Listeners::start_all(std::string &error) {
   return true;
 }
 
+bool Listeners::serves(Endpoint endpoint) const {
+  return ports_.at(static_cast<std::size_t>(endpoint_index(endpoint))).served;
+}
+
 bool Listeners::set_listening(Endpoint endpoint, bool on, std::string &error) {
   auto &port = ports_.at(static_cast<std::size_t>(endpoint_index(endpoint)));
+  if (!port.served) {
+    error = endpoint_name(endpoint) + " is not served by this instance";
+    return false;
+  }
   if (!port.server) {
     error = endpoint_name(endpoint) + " is not running";
     return false;

@@ -53,11 +53,34 @@ std::string parse_fault(std::string_view text, Options &options) {
   return {};
 }
 
+std::string parse_mirror(std::string_view text, Options &options) {
+  const auto number = parse_decimal(text, 1, kMirrorCount);
+  if (!number)
+    return "a mirror is numbered 1.." + std::to_string(kMirrorCount);
+  const int mirror = static_cast<int>(*number);
+  for (const int given : options.mirrors)
+    if (given == mirror)
+      return "mirror " + std::to_string(mirror) + " given twice";
+  options.mirrors.push_back(mirror);
+  return {};
+}
+
+// Only the ports this instance listens on must differ.
 std::string check_ports(const Options &options) {
   std::set<int> seen;
-  for (const int port : options.ports)
-    if (port != 0 && !seen.insert(port).second)
+  for (int i = 0; i < kPortCount; ++i) {
+    const int port = options.ports[static_cast<std::size_t>(i)];
+    if (port != 0 && serves(options, endpoint_at(i)) && !seen.insert(port).second)
       return "port " + std::to_string(port) + " given twice";
+  }
+  return {};
+}
+
+// A fault can only be set on a port this instance serves.
+std::string check_faults(const Options &options) {
+  for (const auto &fault : options.faults)
+    if (!serves(options, fault.endpoint))
+      return "--fault: " + endpoint_name(fault.endpoint) + " is not served by this instance";
   return {};
 }
 
@@ -77,6 +100,8 @@ std::string apply(std::string_view name, std::string_view value, Options &option
     }
     return {};
   }
+  if (name == "--mirror")
+    return parse_mirror(value, options);
   if (name == "--db")
     options.db_path = value;
   else if (name == "--log")
@@ -129,8 +154,8 @@ std::string apply(std::string_view name, std::string_view value, Options &option
 }
 
 bool is_flag(std::string_view name) {
-  return name == "--control" || name == "--exit-with-parent" || name == "--help" ||
-         name == "-h";
+  return name == "--control" || name == "--exit-with-parent" || name == "--sites" ||
+         name == "--help" || name == "-h";
 }
 
 } // namespace
@@ -145,6 +170,8 @@ ParsedOptions parse_options(const std::vector<std::string_view> &args) {
         options.control = true;
       else if (name == "--exit-with-parent")
         options.exit_with_parent = true;
+      else if (name == "--sites")
+        options.sites = true;
       else
         options.help = true;
       continue;
@@ -165,7 +192,20 @@ ParsedOptions parse_options(const std::vector<std::string_view> &args) {
     }
   }
   parsed.error = check_ports(options);
+  if (parsed.error.empty())
+    parsed.error = check_faults(options);
   return parsed;
+}
+
+bool serves(const Options &options, Endpoint endpoint) {
+  if (options.mirrors.empty() && !options.sites)
+    return true;
+  if (endpoint.kind == PortKind::Site)
+    return options.sites;
+  for (const int mirror : options.mirrors)
+    if (mirror == endpoint.number)
+      return true;
+  return false;
 }
 
 std::string usage_text() {
@@ -176,6 +216,12 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
   --port-base B          mirrors on B+1..B+6, sites on B+10..B+13 (default 47800)
   --mirror-ports P,...   the six mirror ports (0 = any free port)
   --site-ports P,...     the four site ports: product, maker, second, sister
+  --mirror N             serve mirror N (1..6) only, and no site unless --sites is
+                         given (repeatable): several instances over one PostgreSQL
+                         database can share the mirrors; the ports of the others are
+                         not bound, and the ready line, ready file and ports page
+                         leave them empty
+  --sites                serve the four sites (alone: the sites only)
   --db PATH|URI          the SQLite station directory, created and seeded when new
                          (default $XDG_DATA_HOME/sintonia-station-service/directory.sqlite,
                          with ~/.local/share for an unset or relative XDG_DATA_HOME: the
@@ -211,10 +257,12 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
                          through DNS (all.api.radio-browser.info)
   --control              serve the control pages under /_control/ (for tests)
   --ready-file PATH      once every port listens, write the ten addresses there
+                         (an empty line for a port of another instance)
   --exit-with-parent     stop when the parent process ends
   --help                 this text
 
-Prints "ready ..." on standard output once every port listens. Stops cleanly
+Prints "ready mirrors=P1,...,P6 sites=P1,...,P4" on standard output once every
+port listens (a port of another instance left empty). Stops cleanly
 on SIGTERM or SIGINT.
 )";
 }

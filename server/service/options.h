@@ -25,6 +25,10 @@ struct Options {
   std::string ready_file; // empty: none
   std::string import_path; // set: import this file into the directory and exit
   std::vector<FaultSetting> faults;
+  // The mirrors this instance serves (--mirror, 1..6, in the order given) and whether it
+  // serves the four sites (--sites); neither given: all ten ports.
+  std::vector<int> mirrors;
+  bool sites = false;
   std::vector<std::string> host_names; // more names the Host header may give (host_names.h)
   std::vector<std::string> allow_fetch; // "HOST:PORT" the fetcher may reach whatever its class
   // The community radio directory's servers, tried in this order ("http(s)://host[:port]");
@@ -46,6 +50,10 @@ struct ParsedOptions {
   Options options;
   std::string error; // empty when the command line was valid
 };
+
+// Whether the instance of `options` serves `endpoint`: listens on its port and names it in
+// its ready line, ready file and ports page.
+bool serves(const Options &options, Endpoint endpoint);
 
 // args: the arguments after the program name.
 ParsedOptions parse_options(const std::vector<std::string_view> &args);

@@ -49,10 +49,15 @@ sigset_t block_stop_signals() {
   return set;
 }
 
+// One line per port in address-file order; a port of another instance gets an empty
+// line, which the client reads as "keep the default".
 std::string address_list(const Listeners &listeners, const std::string &line_end) {
   std::string text;
-  for (const auto endpoint : all_endpoints())
-    text += "127.0.0.1:" + std::to_string(listeners.port(endpoint)) + line_end;
+  for (const auto endpoint : all_endpoints()) {
+    if (listeners.serves(endpoint))
+      text += "127.0.0.1:" + std::to_string(listeners.port(endpoint));
+    text += line_end;
+  }
   return text;
 }
 
@@ -78,7 +83,8 @@ std::string ready_line(const Listeners &listeners) {
       line += " sites=";
     else if (endpoint_index(endpoint) > 0)
       line += ',';
-    line += std::to_string(listeners.port(endpoint));
+    if (listeners.serves(endpoint))
+      line += std::to_string(listeners.port(endpoint));
   }
   return line;
 }
@@ -93,11 +99,20 @@ AddressPolicy fetch_policy(const Options &options) {
   return policy;
 }
 
+// The ports bound here, and those asked for the other instances' ports.
 std::vector<int> bound_ports(const Listeners &listeners) {
   std::vector<int> ports;
   for (const auto endpoint : all_endpoints())
-    ports.push_back(listeners.port(endpoint));
+    if (const int port = listeners.port(endpoint); port != 0)
+      ports.push_back(port);
   return ports;
+}
+
+std::array<bool, kPortCount> served_ports(const Options &options) {
+  std::array<bool, kPortCount> served{};
+  for (int i = 0; i < kPortCount; ++i)
+    served[static_cast<std::size_t>(i)] = serves(options, endpoint_at(i));
+  return served;
 }
 
 std::unique_ptr<Directory> open_directory(const std::string &path) {
@@ -190,7 +205,8 @@ int run_service(const Options &options) {
       },
       [&service](Endpoint e, int port, const HttpRequest &request, int status) {
         service.refused(e, port, request, status);
-      });
+      },
+      HttpServerSettings{}, served_ports(options));
   if (!listeners.start_all(error)) {
     complain(error);
     return 1;

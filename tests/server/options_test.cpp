@@ -117,6 +117,57 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
   }
 }
 
+// Which ports an instance serves: "m" a mirror, "s" a site, "-" a port left to another
+// instance, in address-file order; or the start of the error.
+TEST(Options, MirrorsAndSitesOfAnInstance) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string served;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{}, "mmmmmmssss", ""},
+      {{"--mirror", "3"}, "--m-------", ""},
+      {{"--mirror=6", "--mirror", "1"}, "m----m----", ""},
+      {{"--mirror", "2", "--sites"}, "-m----ssss", ""},
+      {{"--sites"}, "------ssss", ""},
+      {{"--mirror", "1", "--mirror", "2", "--mirror", "3", "--mirror", "4", "--mirror", "5",
+        "--mirror", "6", "--sites"},
+       "mmmmmmssss", ""},
+      // Only the ports served must differ.
+      {{"--mirror", "1", "--mirror-ports", "5,5,5,5,5,5", "--site-ports", "5,5,5,5"},
+       "m---------", ""},
+      {{"--mirror", "0"}, "", "--mirror: a mirror is numbered 1..6"},
+      {{"--mirror", "7"}, "", "--mirror: a mirror is numbered 1..6"},
+      {{"--mirror", "-1"}, "", "--mirror: a mirror is numbered 1..6"},
+      {{"--mirror", "two"}, "", "--mirror: a mirror is numbered 1..6"},
+      {{"--mirror="}, "", "--mirror: a mirror is numbered 1..6"},
+      {{"--mirror"}, "", "--mirror: missing value"},
+      {{"--mirror", "4", "--mirror=4"}, "", "--mirror: mirror 4 given twice"},
+      {{"--mirror", "1", "--mirror", "2", "--mirror-ports", "5,5,0,0,0,0"}, "", "port 5 given twice"},
+      {{"--mirror", "1", "--fault", "2=refuse"}, "", "--fault: mirror2 is not served by this instance"},
+      {{"--mirror", "1", "--fault", "product=slow"}, "", "--fault: product is not served by this instance"},
+      {{"--sites", "--fault", "maker=title"}, "------ssss", ""},
+  };
+  for (const auto &c : cases) {
+    std::string args;
+    for (const auto arg : c.args)
+      args += std::string(arg) + " ";
+    const auto parsed = parse(c.args);
+    EXPECT_EQ(parsed.error, c.error) << args;
+    if (!c.error.empty())
+      continue;
+    std::string served;
+    for (const auto endpoint : all_endpoints())
+      served += !serves(parsed.options, endpoint)            ? '-'
+                : endpoint.kind == PortKind::Mirror ? 'm'
+                                                    : 's';
+    EXPECT_EQ(served, c.served) << args;
+  }
+  EXPECT_NE(usage_text().find("--mirror N"), std::string::npos);
+  EXPECT_NE(usage_text().find("--sites"), std::string::npos);
+}
+
 TEST(Options, DefaultDirectoryPath) {
   EXPECT_EQ(default_db_path("/x/data", "/home/u"), "/x/data/sintonia-station-service/directory.sqlite");
   EXPECT_EQ(default_db_path(nullptr, "/home/u"),
