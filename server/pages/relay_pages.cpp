@@ -160,14 +160,19 @@ Reply relay_page(const PageRequest &request, PageContext &context) {
   Reply reply = plain_answer(504, "the station did not answer in time");
   reply.later = std::make_shared<LaterReply>();
   reply.later->wait = kRelayWait;
+  // A HEAD (the page asking whether the station answers) takes no listener's place and
+  // leaves the station's opening to the listener who follows.
   reply.later->start = [relays = context.relays, streams = context.streams, key = std::to_string(*id),
-                        address = stream->stream, reach = relay_reach(*stream),
-                        now = request.now](std::function<void(Reply)> give) {
-    auto play = [relays, key, reach, give](const ResolvedStream &resolved) {
+                        address = stream->stream, reach = relay_reach(*stream), now = request.now,
+                        head = request.method == "HEAD"](std::function<void(Reply)> give) {
+    auto play = [relays, key, reach, head, give](const ResolvedStream &resolved) {
       if (!relayed_stream(resolved))
         return give(plain_answer(404, "this station does not play through the relay"));
-      relays->join(key, resolved.address, reach,
-                   [give](RelayJoin joined) { give(sound_reply(std::move(joined))); });
+      auto answer = [give](RelayJoin joined) { give(sound_reply(std::move(joined))); };
+      if (head)
+        relays->ask(key, resolved.address, reach, std::move(answer));
+      else
+        relays->join(key, resolved.address, reach, std::move(answer));
     };
     if (!names_playlist(address))
       return play({address, StreamKind::Direct, {}});

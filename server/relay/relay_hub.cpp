@@ -3,6 +3,7 @@
 #include "http/push_body.h"
 #include "net/fetcher.h"
 #include "relay/icy_reader.h"
+#include "relay/sound_backlog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,7 +59,14 @@ std::string sound_type(const std::string &given) {
 struct RelayHub::Relay {
   // Connecting: listeners wait for the station's answer; a station out of reach is
   // tried again every retry_every while they wait (its page asks again meanwhile).
-  enum class Phase { Connecting, Playing, Ended };
+  // Returning: the station dropped a stream that had listeners, whose answers wait open
+  // while it is tried again.
+  enum class Phase { Connecting, Playing, Returning, Ended };
+
+  struct Waiter {
+    Joined done;
+    bool listen = true; // false: the head alone
+  };
 
   std::mutex mutex;
   std::string station;
@@ -69,9 +77,10 @@ struct RelayHub::Relay {
   RelayLimits limits;
   FetchId id = 0;
   Phase phase = Phase::Connecting;
-  std::vector<Joined> joiners; // while connecting
+  std::vector<Waiter> joiners; // while connecting or returning
   std::vector<std::weak_ptr<PushBody>> listeners;
   std::optional<IcyReader> reader;
+  SoundBacklog backlog;
   std::string content_type;
   bool paused = false;  // the station's transfer, until resumed
   bool holding = false; // a full listener holds the stream back since held_since
@@ -80,10 +89,10 @@ struct RelayHub::Relay {
   Clock::time_point idle_since;
   std::string error;
   Clock::time_point waited_since; // of the listeners waiting while connecting
+  Clock::time_point down_since;   // of the stream dropped, while returning
   bool retry_due = false;         // the station is tried again at retry_at
   Clock::time_point retry_at;
 
-  static constexpr auto kRetryEvery = std::chrono::milliseconds(1000);
   static constexpr auto kRetryFor = std::chrono::milliseconds(10000);
 
   // Connects to the station; its calls keep the relay alive until the last one.
@@ -101,8 +110,13 @@ struct RelayHub::Relay {
     self->id = id;
   }
 
-  // Of the locked relay: a body for a new listener, or why not.
-  RelayJoin add_listener(const std::shared_ptr<Relay> &self) {
+  // Of the locked relay: a body for a new listener (the backlog in it first), or why not.
+  RelayJoin add_listener(const std::shared_ptr<Relay> &self, bool listen) {
+    if (!listen) {
+      auto ended = std::make_shared<PushBody>(1);
+      ended->finish();
+      return {200, content_type, std::move(ended), {}};
+    }
     if (listeners.size() >= limits.max_listeners)
       return {503, {}, nullptr, "too many listeners of this station"};
     auto body = std::make_shared<PushBody>(limits.listener_buffer);
@@ -110,6 +124,7 @@ struct RelayHub::Relay {
       if (const auto relay = weak.lock())
         relay->room_came();
     });
+    body->push(backlog.recent(content_type));
     listeners.push_back(body);
     idle = false;
     return {200, content_type, std::move(body), {}};
@@ -135,16 +150,54 @@ struct RelayHub::Relay {
       fetcher->resume(id);
   }
 
+  // Of the locked relay: over, with this error; what waited is handed out to be told.
+  void end_locked(std::string why, std::vector<Waiter> &waiting,
+                  std::vector<std::weak_ptr<PushBody>> &bodies) {
+    phase = Phase::Ended;
+    retry_due = false;
+    error = std::move(why);
+    waiting.swap(joiners);
+    bodies.swap(listeners);
+  }
+
+  void tell_ended(std::vector<Waiter> &waiting, std::vector<std::weak_ptr<PushBody>> &bodies) {
+    for (auto &waiter : waiting)
+      waiter.done({502, {}, nullptr, error});
+    for (const auto &weak : bodies)
+      if (const auto body = weak.lock())
+        body->finish();
+  }
+
   void on_head(const std::shared_ptr<Relay> &self, const StreamHead &head) {
     std::vector<std::pair<Joined, RelayJoin>> answers;
+    std::vector<Waiter> waiting;
+    std::vector<std::weak_ptr<PushBody>> bodies;
+    bool refused = false;
     {
       const std::lock_guard lock(mutex);
-      phase = Phase::Playing;
-      content_type = sound_type(head.content_type);
-      reader.emplace(icy_interval(head.icy_metaint));
-      for (auto &joiner : joiners)
-        answers.emplace_back(std::move(joiner), add_listener(self));
-      joiners.clear();
+      if (phase == Phase::Ended)
+        return;
+      const std::string type = sound_type(head.content_type);
+      if (phase == Phase::Returning && type != content_type) {
+        // Another sound in the same answer is one its listeners' players cannot go on with.
+        end_locked("the station came back with another type of sound", waiting, bodies);
+        refused = true;
+      } else {
+        if (phase == Phase::Returning)
+          backlog.clear(); // the sound from before the drop is stale
+        phase = Phase::Playing;
+        paused = false;
+        holding = false;
+        content_type = type;
+        reader.emplace(icy_interval(head.icy_metaint));
+        for (auto &waiter : joiners)
+          answers.emplace_back(std::move(waiter.done), add_listener(self, waiter.listen));
+        joiners.clear();
+      }
+    }
+    if (refused) {
+      fetcher->cancel(id);
+      tell_ended(waiting, bodies);
     }
     for (auto &[joined, answer] : answers)
       joined(std::move(answer));
@@ -152,6 +205,8 @@ struct RelayHub::Relay {
 
   bool on_bytes(std::string_view bytes) {
     const std::lock_guard lock(mutex);
+    if (phase != Phase::Playing)
+      return true; // being left: nothing goes on
     prune(Clock::now());
     std::vector<std::shared_ptr<PushBody>> bodies;
     for (const auto &weak : listeners)
@@ -171,7 +226,8 @@ struct RelayHub::Relay {
     holding = false;
     reader->feed(
         bytes,
-        [&bodies](std::string_view sound) {
+        [this, &bodies](std::string_view sound) {
+          backlog.add(sound);
           for (const auto &body : bodies)
             body->push(sound);
         },
@@ -179,29 +235,46 @@ struct RelayHub::Relay {
     return true;
   }
 
+  // Of the locked relay: whether anyone still waits on the station.
+  bool wanted(Clock::time_point now) {
+    prune(now);
+    return !listeners.empty() || !joiners.empty();
+  }
+
   void on_done(const FetchResult &result) {
-    std::vector<Joined> waiting;
+    std::vector<Waiter> waiting;
     std::vector<std::weak_ptr<PushBody>> bodies;
     {
       const std::lock_guard lock(mutex);
+      if (phase == Phase::Ended)
+        return;
       const auto now = Clock::now();
-      if (phase == Phase::Connecting && !joiners.empty() && worth_retrying(result.error) &&
-          result.error != "cancelled" && now - waited_since + kRetryEvery < kRetryFor) {
+      const bool may_return = worth_retrying(result.error) && result.error != "cancelled";
+      if (phase == Phase::Connecting && !joiners.empty() && may_return &&
+          now - waited_since + limits.retry_every < kRetryFor) {
         // Out of reach for now: listeners wait on, and the keeper tries again.
         retry_due = true;
-        retry_at = now + kRetryEvery;
+        retry_at = now + limits.retry_every;
         return;
       }
-      phase = Phase::Ended;
-      error = result.error.empty() ? "the station ended its stream" : result.error;
-      waiting.swap(joiners);
-      bodies.swap(listeners);
+      if (phase == Phase::Playing && may_return && wanted(now)) {
+        // Dropped under its listeners: they wait, and the station is tried again at once.
+        phase = Phase::Returning;
+        down_since = now;
+        retry_due = true;
+        retry_at = now;
+        return;
+      }
+      if (phase == Phase::Returning && may_return && wanted(now) &&
+          now - down_since + limits.retry_every < limits.grace) {
+        retry_due = true;
+        retry_at = now + limits.retry_every;
+        return;
+      }
+      end_locked(result.error.empty() ? "the station ended its stream" : result.error, waiting,
+                 bodies);
     }
-    for (auto &joined : waiting)
-      joined({502, {}, nullptr, error});
-    for (const auto &weak : bodies)
-      if (const auto body = weak.lock())
-        body->finish();
+    tell_ended(waiting, bodies);
   }
 
   // The keeper's turn: laggards let go, a pause that nobody holds any more ended, and the
@@ -215,6 +288,13 @@ struct RelayHub::Relay {
       const std::lock_guard lock(mutex);
       if (phase == Phase::Ended)
         return true;
+      if (phase == Phase::Returning && retry_due && !wanted(now)) {
+        // Everyone left while the station was away: nothing to try again for.
+        phase = Phase::Ended;
+        retry_due = false;
+        error = "the station ended its stream";
+        return true;
+      }
       if (retry_due && now >= retry_at) {
         retry_due = false;
         retry = true;
@@ -240,7 +320,7 @@ struct RelayHub::Relay {
         }
         prune(now);
       }
-      if (joiners.empty() && idle && !retry_due && now - idle_since >= limits.linger)
+      if (phase == Phase::Playing && joiners.empty() && idle && now - idle_since >= limits.linger)
         cancel = true;
     }
     for (const auto &body : dropped)
@@ -254,8 +334,20 @@ struct RelayHub::Relay {
     return false;
   }
 
+  // Left by the hub: the connection cancelled, and whoever waits told at once (a relay
+  // between two tries has no connection whose end would tell them).
   void end() {
-    fetcher->cancel(id);
+    std::vector<Waiter> waiting;
+    std::vector<std::weak_ptr<PushBody>> bodies;
+    FetchId running = 0;
+    {
+      const std::lock_guard lock(mutex);
+      running = id;
+      if (phase != Phase::Ended)
+        end_locked("cancelled", waiting, bodies);
+    }
+    fetcher->cancel(running);
+    tell_ended(waiting, bodies);
   }
 };
 
@@ -279,6 +371,16 @@ RelayHub::~RelayHub() {
 
 void RelayHub::join(const std::string &station, const std::string &address, Reach reach,
                     Joined done) {
+  enter(station, address, reach, std::move(done), true);
+}
+
+void RelayHub::ask(const std::string &station, const std::string &address, Reach reach,
+                   Joined done) {
+  enter(station, address, reach, std::move(done), false);
+}
+
+void RelayHub::enter(const std::string &station, const std::string &address, Reach reach,
+                     Joined done, bool listen) {
   std::shared_ptr<Relay> relay;
   std::shared_ptr<Relay> replaced;
   bool start = false;
@@ -306,6 +408,9 @@ void RelayHub::join(const std::string &station, const std::string &address, Reac
       relay->fetcher = &fetcher_;
       relay->board = board_;
       relay->limits = limits_;
+      // A new listener's body takes the backlog and still has room for the next piece.
+      relay->backlog = SoundBacklog(std::min(
+          limits_.backlog, limits_.listener_buffer > kPiece ? limits_.listener_buffer - kPiece : 0));
       relays_.emplace(station, relay);
       start = true;
     }
@@ -314,10 +419,10 @@ void RelayHub::join(const std::string &station, const std::string &address, Reac
     replaced->end(); // the station's address changed
   {
     const std::lock_guard lock(relay->mutex);
-    if (relay->phase == Relay::Phase::Connecting) {
-      if (relay->joiners.empty())
+    if (relay->phase == Relay::Phase::Connecting || relay->phase == Relay::Phase::Returning) {
+      if (relay->joiners.empty() && relay->phase == Relay::Phase::Connecting)
         relay->waited_since = Clock::now();
-      relay->joiners.push_back(std::move(done));
+      relay->joiners.push_back({std::move(done), listen});
       done = nullptr;
     }
   }
@@ -329,7 +434,7 @@ void RelayHub::join(const std::string &station, const std::string &address, Reac
   {
     const std::lock_guard lock(relay->mutex);
     answer = relay->phase == Relay::Phase::Ended ? RelayJoin{502, {}, nullptr, relay->error}
-                                                 : relay->add_listener(relay);
+                                                 : relay->add_listener(relay, listen);
   }
   done(std::move(answer));
 }

@@ -6,8 +6,17 @@
 //
 // A listener that stops taking its sound holds the station's stream paused (nothing more
 // is read from the station); after max_lag it is let go and the others play on. The
-// station's connection ends linger after the last listener left, or when the station
-// ends it or falls silent; its listeners' answers end then too.
+// station's connection ends linger after the last listener left.
+//
+// A station that drops its stream (closes or resets it, falls silent) while listeners
+// are attached is tried again every retry_every for up to grace, their answers held
+// open meanwhile: when it answers again, its sound goes on in the same answers, so their
+// players never start again. A station that answers with an HTTP error, or comes back
+// with another type of sound, ends its listeners' answers at once, as does the end of
+// the grace.
+//
+// The last sound of a station (at most backlog bytes) is kept, and each new listener
+// gets it first, so that its player can start at once.
 #pragma once
 
 #include "net/address_policy.h"
@@ -38,6 +47,9 @@ struct RelayLimits {
   std::size_t max_stations = 32;          // relayed at once
   std::size_t max_listeners = 32;         // of one station
   std::chrono::milliseconds tick{200};    // of the keeper of lags and lingers
+  std::chrono::milliseconds retry_every{1000}; // a station out of reach is tried again
+  std::chrono::milliseconds grace{20000}; // a station that dropped its stream may return
+  std::size_t backlog = 64 * 1024;        // of the last sound, for new listeners
 };
 
 struct RelayJoin {
@@ -58,6 +70,11 @@ public:
   // A new listener of `station`, whose stream is at `address`: `done` once, from any
   // thread (before returning when the stream already plays), with its body or why not.
   void join(const std::string &station, const std::string &address, Reach reach, Joined done);
+  // The head alone (a HEAD request): whether and what the station plays, without a
+  // listener. A station already relayed answers at once; another is connected to, and
+  // its opening goes to the backlog for the listener that follows. The answer's body is
+  // an ended one.
+  void ask(const std::string &station, const std::string &address, Reach reach, Joined done);
 
   StationTitles titles(const std::string &station) const { return board_->get(station); }
   std::size_t relayed() const; // stations with a connection now (or being connected)
@@ -66,6 +83,8 @@ public:
 
 private:
   void keep();
+  void enter(const std::string &station, const std::string &address, Reach reach, Joined done,
+             bool listen);
 
   Fetcher &fetcher_;
   const RelayLimits limits_;

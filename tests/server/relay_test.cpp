@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <future>
 #include <thread>
 
@@ -223,6 +224,226 @@ TEST(Relay, StationsThatLieOrLeadNowhereLeaveTheRelayServing) {
   const auto sound = listen(*unasked.body, 1000);
   EXPECT_NE(sound.find("StreamTitle='unasked';"), std::string::npos); // all of it is sound
   EXPECT_TRUE(hub.titles("5").on_air.empty());
+}
+
+// A station's sound for `time`: the head, then bytes counting as in serve_icy, a title
+// `title` after every 1000; the bytes of sound sent are added to `sent`.
+void icy_for(Upstream::Peer &peer, std::chrono::milliseconds time, const std::string &title,
+             std::atomic<std::size_t> &sent, std::string_view type = "audio/mpeg") {
+  if (!peer.send("HTTP/1.0 200 OK\r\nContent-Type: " + std::string(type) +
+                 "\r\nicy-metaint: 1000\r\n\r\n"))
+    return;
+  const auto until = Clock::now() + time;
+  std::string sound(1000, '\0');
+  for (std::uint64_t count = 0; Clock::now() < until;) {
+    for (auto &c : sound)
+      c = static_cast<char>(count++ % 251);
+    if (!peer.send(sound + test::icy_block("StreamTitle='" + title + "';")) || !peer.pause(5ms))
+      return;
+    sent += sound.size();
+  }
+}
+
+// How a station drops the stream of its first connection, and what it does after.
+enum class Drop {
+  Close,            // closes it, and answers again at once
+  Reset,            // resets it (RST), and answers again at once
+  Stall,            // falls silent with the connection open
+  Refuse,           // stops listening, refuses connections for a while, then listens again
+  ErrorOnReturn,    // closes it, then answers 404
+  OtherTypeOnReturn, // closes it, then sends another type of sound
+  NeverBack,        // closes it, then closes every connection without an answer
+};
+
+struct DropCase {
+  const char *name;
+  Drop drop;
+  bool continues; // the listener's answer goes on with the station's new sound
+};
+
+class RelayDrop : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(RelayDrop, AListenersAnswerRidesOutAShortDropOrEndsOnARefusal) {
+  const auto kind = GetParam().drop;
+  RelayLimits limits = quick_limits();
+  limits.stall = 500ms;
+  limits.retry_every = 200ms;
+  limits.grace = 3000ms;
+  std::atomic<int> connections{0};
+  std::atomic<std::size_t> first_sent{0};
+  std::atomic<std::size_t> later_sent{0};
+  std::atomic<bool> dropped{false};
+  const auto handler = [&](const std::string &, Upstream::Peer &peer) {
+    const int n = ++connections;
+    if (n == 1) {
+      icy_for(peer, kind == Drop::Refuse ? 60s : 400ms, "Prima", first_sent);
+      if (kind == Drop::Reset)
+        peer.reset();
+      if (kind == Drop::Stall) {
+        dropped = true;
+        peer.stay_silent();
+      }
+      dropped = true;
+      return;
+    }
+    switch (kind) {
+    case Drop::ErrorOnReturn:
+      return (void)peer.send(test::http_answer(404, "gone"));
+    case Drop::OtherTypeOnReturn:
+      return icy_for(peer, 60s, "Ogg", later_sent, "application/ogg");
+    case Drop::NeverBack:
+      return;
+    default:
+      return icy_for(peer, 60s, "Ritorno", later_sent);
+    }
+  };
+  std::optional<Upstream> radio(std::in_place, handler);
+  const int port = radio->port();
+  Fetcher fetcher(AddressPolicy{{radio->allow_entry()}, {}});
+  RelayHub hub(fetcher, limits);
+
+  auto listener = join(hub, "20", radio->url("/live"));
+  ASSERT_EQ(listener.status, 200) << listener.error;
+  std::string heard = listen(*listener.body, 5000);
+  ASSERT_GE(heard.size(), 5000u);
+  if (kind == Drop::Refuse) {
+    radio.reset(); // its connections close, and the port refuses
+    dropped = true;
+    std::this_thread::sleep_for(800ms);
+    radio.emplace(handler, "127.0.0.1", port);
+    ASSERT_EQ(radio->port(), port);
+  }
+  ASSERT_TRUE(eventually([&] { return dropped.load(); }));
+  const auto drop = Clock::now();
+
+  bool ended = false;
+  ASSERT_TRUE(eventually([&] {
+    heard += take(*listener.body, &ended);
+    return ended || heard.size() >= first_sent + 20000;
+  }, 8000ms)) << heard.size() << " bytes heard";
+  const auto waited = Clock::now() - drop;
+  if (GetParam().continues) {
+    EXPECT_FALSE(ended);
+    // The first connection's sound, then the second's from its start, nothing else.
+    std::size_t restart = 1;
+    while (restart < heard.size() &&
+           static_cast<unsigned char>(heard[restart]) ==
+               (static_cast<unsigned char>(heard[restart - 1]) + 1) % 251)
+      ++restart;
+    ASSERT_LT(restart, heard.size());
+    EXPECT_GE(restart, 5000u);
+    EXPECT_EQ(heard[restart], '\0');
+    EXPECT_TRUE(test::continues_count(heard.substr(restart)));
+    ASSERT_TRUE(eventually([&] { return hub.titles("20").on_air == "Ritorno"; }));
+    EXPECT_EQ(hub.titles("20").recent.at(1).text, "Prima"); // titles go on
+    EXPECT_EQ(hub.relayed(), 1u);
+  } else {
+    EXPECT_TRUE(ended);
+    if (kind == Drop::NeverBack) {
+      EXPECT_GE(waited, limits.grace - limits.retry_every - 100ms); // tried meanwhile
+      EXPECT_GE(connections.load(), 5);
+    } else {
+      EXPECT_LT(waited, limits.grace / 2); // at once, not tried again
+      EXPECT_EQ(connections.load(), 2);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RelayDrop,
+    ::testing::Values(DropCase{"Close", Drop::Close, true}, DropCase{"Reset", Drop::Reset, true},
+                      DropCase{"Stall", Drop::Stall, true}, DropCase{"Refuse", Drop::Refuse, true},
+                      DropCase{"ErrorOnReturn", Drop::ErrorOnReturn, false},
+                      DropCase{"OtherTypeOnReturn", Drop::OtherTypeOnReturn, false},
+                      DropCase{"NeverBack", Drop::NeverBack, false}),
+    [](const auto &kind) { return std::string(kind.param.name); });
+
+// Bytes counting as in serve_icy from `count`, without titles.
+std::string counting(std::uint64_t &count, std::size_t size) {
+  std::string out(size, '\0');
+  for (auto &c : out)
+    c = static_cast<char>(count++ % 251);
+  return out;
+}
+
+TEST(Relay, ALateListenerGetsTheLastSoundAtOnceAndNoMoreThanTheBacklog) {
+  // A burst of 100 KB, then a trickle of 100 bytes every 50 ms.
+  Upstream radio([](const std::string &, Upstream::Peer &peer) {
+    std::uint64_t count = 0;
+    if (!peer.send("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n") ||
+        !peer.send(counting(count, 100000)))
+      return;
+    while (peer.pause(50ms) && peer.send(counting(count, 100))) {
+    }
+  });
+  Fetcher fetcher(AddressPolicy{{radio.allow_entry()}, {}});
+  RelayLimits limits = quick_limits();
+  limits.backlog = 32 * 1024;
+  RelayHub hub(fetcher, limits);
+
+  auto first = join(hub, "30", radio.url("/live"));
+  ASSERT_EQ(first.status, 200);
+  const auto first_sound = listen(*first.body, 100000);
+  ASSERT_GE(first_sound.size(), 100000u);
+
+  auto late = join(hub, "30", radio.url("/live"));
+  ASSERT_EQ(late.status, 200);
+  const auto at_once = take(*late.body); // nothing waited for
+  EXPECT_EQ(at_once.size(), limits.backlog);
+  EXPECT_TRUE(test::continues_count(at_once));
+  // The most recent sound: what the first heard last, and the live sound follows it.
+  const auto first_now = first_sound + take(*first.body);
+  ASSERT_GE(first_now.size(), at_once.size());
+  const auto at = first_now.find(at_once.substr(0, 300), first_now.size() - at_once.size() - 2000);
+  EXPECT_NE(at, std::string::npos);
+  const auto more = at_once + listen(*late.body, 300, 2000ms);
+  EXPECT_GT(more.size(), at_once.size());
+  EXPECT_TRUE(test::continues_count(more));
+  EXPECT_EQ(radio.requests(), 1);
+}
+
+TEST(Relay, AskingTheHeadTakesNoListenersPlaceNorTheStationsOpening) {
+  // The station's opening: a burst of 20 KB, then nothing more for a while.
+  Upstream radio([](const std::string &, Upstream::Peer &peer) {
+    std::uint64_t count = 0;
+    if (peer.send("HTTP/1.0 200 OK\r\nContent-Type: audio/aacp\r\n\r\n") &&
+        peer.send(counting(count, 20000)))
+      peer.stay_silent();
+  });
+  Fetcher fetcher(AddressPolicy{{radio.allow_entry()}, {}});
+  RelayHub hub(fetcher, quick_limits());
+
+  std::promise<RelayJoin> asked;
+  hub.ask("40", radio.url("/live"), Reach::HomeNetwork,
+          [&asked](RelayJoin j) { asked.set_value(std::move(j)); });
+  auto head = asked.get_future();
+  ASSERT_EQ(head.wait_for(5s), std::future_status::ready);
+  const auto answer = head.get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.content_type, "audio/aacp");
+  ASSERT_TRUE(answer.body);
+  bool ended = false;
+  EXPECT_TRUE(take(*answer.body, &ended).empty());
+  EXPECT_TRUE(ended);
+
+  // The listener who follows gets the whole opening, from the stream's first byte.
+  std::this_thread::sleep_for(200ms);
+  auto listener = join(hub, "40", radio.url("/live"));
+  ASSERT_EQ(listener.status, 200);
+  const auto sound = listen(*listener.body, 20000, 2000ms);
+  EXPECT_EQ(sound.size(), 20000u);
+  EXPECT_EQ(sound[0], '\0');
+  EXPECT_TRUE(test::continues_count(sound));
+  EXPECT_EQ(radio.requests(), 1);
+
+  // Asked again while it plays: at once, from what the relay knows.
+  std::promise<RelayJoin> again;
+  hub.ask("40", radio.url("/live"), Reach::HomeNetwork,
+          [&again](RelayJoin j) { again.set_value(std::move(j)); });
+  auto second = again.get_future();
+  ASSERT_EQ(second.wait_for(0s), std::future_status::ready);
+  EXPECT_EQ(second.get().content_type, "audio/aacp");
+  EXPECT_EQ(radio.requests(), 1);
 }
 
 } // namespace

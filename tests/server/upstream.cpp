@@ -57,11 +57,16 @@ void Upstream::Peer::stay_silent() {
   }
 }
 
-Upstream::Upstream(Handler handler, std::string address)
+void Upstream::Peer::reset() { reset_ = true; }
+
+Upstream::Upstream(Handler handler, std::string address, int port)
     : handler_(std::move(handler)), address_(std::move(address)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int reuse = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in bound{};
   bound.sin_family = AF_INET;
+  bound.sin_port = htons(static_cast<std::uint16_t>(port));
   inet_pton(AF_INET, address_.c_str(), &bound.sin_addr);
   socklen_t size = sizeof bound;
   if (bind(listener_, reinterpret_cast<sockaddr *>(&bound), size) == 0 && listen(listener_, 64) == 0 &&
@@ -135,6 +140,12 @@ void Upstream::serve(int fd) {
     changed_.notify_all();
     Peer peer(*this, fd);
     handler_(head.substr(first_space + 1, second_space - first_space - 1), peer);
+    if (peer.reset_) {
+      const linger now{1, 0}; // close() sends RST
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+      close(fd);
+      return;
+    }
   }
   shutdown(fd, SHUT_RDWR);
   close(fd);

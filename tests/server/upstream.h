@@ -29,17 +29,21 @@ public:
     bool pause(std::chrono::milliseconds time);
     // Sends nothing more until the client leaves or the upstream stops.
     void stay_silent();
+    // The connection ends with a reset (RST) in place of a close, once the handler returns.
+    void reset();
 
   private:
     friend class Upstream;
     Peer(Upstream &upstream, int fd) : upstream_(upstream), fd_(fd) {}
     Upstream &upstream_;
     int fd_;
+    bool reset_ = false;
   };
   using Handler = std::function<void(const std::string &target, Peer &peer)>;
 
-  // Listens on `address` (127.0.0.1, or another loopback address such as 127.0.0.2).
-  explicit Upstream(Handler handler, std::string address = "127.0.0.1");
+  // Listens on `address` (127.0.0.1, or another loopback address such as 127.0.0.2), on
+  // `port` when given (a station that comes back where it was), on a free one otherwise.
+  explicit Upstream(Handler handler, std::string address = "127.0.0.1", int port = 0);
   ~Upstream();
   Upstream(const Upstream &) = delete;
   Upstream &operator=(const Upstream &) = delete;
