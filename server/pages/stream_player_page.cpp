@@ -1,6 +1,7 @@
 #include "pages/stream_player_page.h"
 
 #include "import/stream_address.h"
+#include "pages/hls_titles.h"
 #include "pages/relay_pages.h"
 #include "pages/web_assets.h"
 
@@ -35,7 +36,8 @@ constexpr std::string_view kErrorScript =
     "</script>";
 
 // An HLS stream plays through hls.js (Media Source Extensions), or natively where the
-// engine can; a fatal error of the player gets its message.
+// engine can; a fatal error of the player gets its message. Through hls.js, the song
+// titles in the stream's ID3 tags are shown (hls_titles.h).
 constexpr std::string_view kHlsScript =
     "<script>\r\n"
     "(function () {\r\n"
@@ -58,6 +60,11 @@ constexpr std::string_view kHlsScript =
     "    player.loadSource(source);\r\n"
     "    player.attachMedia(audio);\r\n"
     "    player.on(Hls.Events.MANIFEST_PARSED, function () { audio.play().catch(function () {}); });\r\n"
+    "    // The song titles in the segments' ID3 tags, each shown when its time plays.\r\n"
+    "    var titles = sintoniaHlsTitles(audio, sintoniaTitles);\r\n"
+    "    player.on(Hls.Events.FRAG_PARSING_METADATA, function (event, data) {\r\n"
+    "      titles.add(data && data.samples);\r\n"
+    "    });\r\n"
     "  } else if (audio.canPlayType('application/vnd.apple.mpegurl')) {\r\n"
     "    audio.src = source;\r\n"
     "  } else {\r\n"
@@ -150,8 +157,9 @@ constexpr std::string_view kRelayPlayScript =
     "})();\r\n"
     "</script>";
 
-// The song titles of a relayed station, asked of the relay every few seconds and shown
-// as plain text (never markup), each with a button that copies it.
+// The song titles of a station, shown as plain text (never markup), each with a button
+// that copies it: those of a relayed station asked of the relay every few seconds, those
+// of an HLS stream read by the page from the stream's segments (hls_titles.h).
 constexpr std::string_view kTitlesMarkup =
     "<div id=\"titoli\">\r\n"
     "<p>In onda: <span id=\"titolo-in-onda\"></span><button type=\"button\" id=\"copia-in-onda\" "
@@ -161,10 +169,11 @@ constexpr std::string_view kTitlesMarkup =
     "<ol id=\"titoli-recenti\" aria-label=\"Ultimi titoli\"></ol>\r\n"
     "</div>\r\n";
 
-constexpr std::string_view kTitlesScript =
+// sintoniaTitles(data): shows the titles of data ({in_onda, recenti: [{titolo, ora}]}, as
+// the relay's titles endpoint gives them).
+constexpr std::string_view kTitlesViewScript =
     "<script>\r\n"
-    "(function () {\r\n"
-    "  var source = document.getElementById('flusso').getAttribute('src') + '/titoli';\r\n"
+    "var sintoniaTitles = (function () {\r\n"
     "  var onAir = document.getElementById('titolo-in-onda');\r\n"
     "  var copyOnAir = document.getElementById('copia-in-onda');\r\n"
     "  var list = document.getElementById('titoli-recenti');\r\n"
@@ -228,16 +237,24 @@ constexpr std::string_view kTitlesScript =
     "    recent.forEach(function (entry) { list.appendChild(item(entry)); });\r\n"
     "    document.getElementById('nessun-titolo').hidden = recent.length > 0;\r\n"
     "  }\r\n"
-    "  function ask() {\r\n"
-    "    fetch(source, {cache: 'no-store'})\r\n"
-    "      .then(function (r) { return r.ok ? r.json() : null; })\r\n"
-    "      .then(function (data) { if (data) show(data); })\r\n"
-    "      .catch(function () {})\r\n"
-    "      .then(function () { setTimeout(ask, 3000); });\r\n"
-    "  }\r\n"
     "  copyOnAir.addEventListener('click', function () {\r\n"
     "    if (onAir.textContent) copy(onAir.textContent, copyOnAir);\r\n"
     "  });\r\n"
+    "  return show;\r\n"
+    "})();\r\n"
+    "</script>";
+
+constexpr std::string_view kRelayTitlesScript =
+    "<script>\r\n"
+    "(function () {\r\n"
+    "  var source = document.getElementById('flusso').getAttribute('src') + '/titoli';\r\n"
+    "  function ask() {\r\n"
+    "    fetch(source, {cache: 'no-store'})\r\n"
+    "      .then(function (r) { return r.ok ? r.json() : null; })\r\n"
+    "      .then(function (data) { if (data) sintoniaTitles(data); })\r\n"
+    "      .catch(function () {})\r\n"
+    "      .then(function () { setTimeout(ask, 3000); });\r\n"
+    "  }\r\n"
     "  ask();\r\n"
     "})();\r\n"
     "</script>";
@@ -307,7 +324,10 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
   } else if (resolved.kind == StreamKind::Hls) {
     body += "<audio id=\"flusso\" autoplay controls data-hls=\"" + html_escape(resolved.address) +
             "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";
+    body += kTitlesMarkup;
     body += "<script src=\"" + std::string(kHlsPlayerPath) + "\"></script>\r\n";
+    body += kTitlesViewScript;
+    body += "<script>\r\n" + hls_titles_script() + "</script>\r\n";
     body += kHlsScript;
   } else if (relay && relayed_stream(resolved)) {
     // Through the service's relay, which reads the song titles on the way.
@@ -315,7 +335,8 @@ Reply stream_player_reply(const Station &station, const StationStream &stream,
             "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";
     body += kTitlesMarkup;
     body += kRelayPlayScript;
-    body += kTitlesScript;
+    body += kTitlesViewScript;
+    body += kRelayTitlesScript;
   } else {
     body += "<audio id=\"flusso\" autoplay controls src=\"" + html_escape(resolved.address) +
             "\"></audio>\r\n<p id=\"avviso\" class=\"avviso\" hidden></p>\r\n";

@@ -2,6 +2,7 @@
 // stream, and a word on the page for every stream that cannot play here.
 #include "pages/pages.h"
 #include "import/station_import.h"
+#include "pages/hls_titles.h"
 #include "pages/stream_player_page.h"
 #include "import/stream_resolver.h"
 
@@ -229,6 +230,18 @@ TEST(StreamPlayerPage, HlsPlaysThroughThePlayerScriptWhenTheServiceHasIt) {
   EXPECT_NE(page.find("Hls.Events.ERROR"), std::string::npos);
   // The message waits hidden for a fatal error of the player.
   EXPECT_NE(page.find("<p id=\"avviso\" class=\"avviso\" hidden></p>"), std::string::npos);
+  // The song titles in the segments: the page carries the reader (hls_titles_test.cpp runs
+  // the same text) and the view of the relayed stations' titles, both before the player
+  // that hands them the segments' tags.
+  const auto reader = page.find(hls_titles_script());
+  const auto view = page.find("var sintoniaTitles = ");
+  const auto player = page.find("Hls.Events.FRAG_PARSING_METADATA");
+  ASSERT_NE(reader, std::string::npos);
+  ASSERT_NE(view, std::string::npos);
+  ASSERT_NE(player, std::string::npos);
+  EXPECT_LT(reader, player);
+  EXPECT_LT(view, player);
+  EXPECT_NE(page.find("<span id=\"titolo-in-onda\"></span>"), std::string::npos);
 }
 
 TEST(StreamPlayerPage, APlaylistStillBeingReadGivesAPageThatComesLater) {
