@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace station {
@@ -22,9 +23,13 @@ Station read_station(Statement &stmt) {
 
 } // namespace
 
-Directory::Directory(const std::string &path) : engine_(sql::open_engine(path)) {}
+Directory::Directory(const std::string &path)
+    : location_(path), engine_(sql::open_engine(path)), batched_(sql::is_postgresql_uri(path)) {}
 
-Directory::~Directory() = default;
+Directory::~Directory() {
+  const std::lock_guard lock(mutex_);
+  flush_locked();
+}
 
 int Directory::station_count() {
   const std::lock_guard lock(mutex_);
@@ -57,6 +62,7 @@ std::optional<Station> Directory::station(std::int64_t id) {
 }
 
 void Directory::in_transaction(const std::function<void()> &work) {
+  ++transactions_;
   engine_->exec("BEGIN");
   try {
     work();
@@ -122,6 +128,7 @@ void Directory::load(const BulkLoad &bulk) {
 std::int64_t Directory::click_count(std::int64_t station_id, std::int64_t since,
                                     std::int64_t until) {
   const std::lock_guard lock(mutex_);
+  flush_locked();
   Statement stmt(*engine_, "SELECT COUNT(*) FROM clicks WHERE clicked_at BETWEEN ?1 AND ?2 "
                       "AND (?3 = 0 OR station_id = ?3)");
   stmt.bind(1, since).bind(2, until).bind(3, station_id);
@@ -130,6 +137,7 @@ std::int64_t Directory::click_count(std::int64_t station_id, std::int64_t since,
 
 std::vector<Station> Directory::most_clicked(std::int64_t since, std::int64_t until, int limit) {
   const std::lock_guard lock(mutex_);
+  flush_locked();
   // The candidates: every station played here in the window, and the community
   // directory's most clicked (a few more than asked for, as some may be hidden).
   Statement stmt(*engine_, (std::string("WITH here AS (SELECT station_id, COUNT(*) AS n FROM clicks"
@@ -183,19 +191,62 @@ std::vector<Station> Directory::search(const std::string &text, int limit) {
 }
 
 Directory::Subscription Directory::subscribe(const std::string &address, std::int64_t now,
-                                             int max_addresses) {
+                                             int max_addresses,
+                                             const std::optional<NewsletterLimit> &limit) {
   const std::lock_guard lock(mutex_);
-  Statement known(*engine_, "SELECT COUNT(*) FROM newsletter WHERE " +
-                                engine_->nocase("address") + " = " + engine_->nocase("?1"));
-  known.bind(1, address);
-  if (known.step() && known.integer(0) > 0)
-    return Subscription::AlreadyThere;
-  Statement count(*engine_, "SELECT COUNT(*) FROM newsletter");
-  if (count.step() && count.integer(0) >= max_addresses)
-    return Subscription::ListFull;
-  Statement insert(*engine_, "INSERT INTO newsletter (address, subscribed_at) VALUES (?1, ?2)");
-  insert.bind(1, address).bind(2, now).step();
-  return Subscription::Added;
+  auto result = Subscription::Added;
+  in_transaction([&] {
+    if (limit) {
+      // The client's row, written first, holds every other service's subscription of the
+      // same client until this one ends: its additions are counted one service at a time.
+      Statement client(*engine_, "INSERT INTO newsletter_clients (client, touched_at)"
+                                 " VALUES (?1, ?2) ON CONFLICT (client) DO UPDATE"
+                                 " SET touched_at = excluded.touched_at");
+      client.bind(1, limit->client).bind(2, now).step();
+    }
+    Statement known(*engine_, "SELECT COUNT(*) FROM newsletter WHERE " +
+                                  engine_->nocase("address") + " = " + engine_->nocase("?1"));
+    known.bind(1, address);
+    if (known.step() && known.integer(0) > 0) {
+      result = Subscription::AlreadyThere;
+      return;
+    }
+    Statement count(*engine_, "SELECT COUNT(*) FROM newsletter");
+    if (count.step() && count.integer(0) >= max_addresses) {
+      result = Subscription::ListFull;
+      return;
+    }
+    if (limit) {
+      Statement added(*engine_, "SELECT COUNT(*) FROM newsletter_additions WHERE client = ?1"
+                                " AND added_at > ?2 AND added_at <= ?3");
+      added.bind(1, limit->client).bind(2, now - limit->period).bind(3, now);
+      if (added.step() && added.integer(0) >= limit->per_client) {
+        result = Subscription::TooMany;
+        return;
+      }
+      Statement addition(*engine_,
+                         "INSERT INTO newsletter_additions (client, added_at) VALUES (?1, ?2)");
+      addition.bind(1, limit->client).bind(2, now).step();
+      // What no limit counts any more.
+      Statement old(*engine_, "DELETE FROM newsletter_additions WHERE added_at <= ?1");
+      old.bind(1, now - limit->period).step();
+      Statement idle(*engine_, "DELETE FROM newsletter_clients WHERE touched_at <= ?1");
+      idle.bind(1, now - limit->period).step();
+    }
+    Statement insert(*engine_, "INSERT INTO newsletter (address, subscribed_at) VALUES (?1, ?2)");
+    insert.bind(1, address).bind(2, now).step();
+  });
+  return result;
+}
+
+std::int64_t Directory::newsletter_wait(const NewsletterLimit &limit, std::int64_t now) {
+  const std::lock_guard lock(mutex_);
+  Statement added(*engine_, "SELECT COUNT(*), MIN(added_at) FROM newsletter_additions"
+                            " WHERE client = ?1 AND added_at > ?2 AND added_at <= ?3");
+  added.bind(1, limit.client).bind(2, now - limit.period).bind(3, now);
+  if (!added.step() || added.integer(0) < limit.per_client)
+    return 0;
+  return std::max<std::int64_t>(added.integer(1) + limit.period - now, 0);
 }
 
 bool Directory::subscribed(const std::string &address) {
@@ -240,6 +291,8 @@ void Directory::set_meta(const std::string &key, const std::string &value) {
 
 std::uint64_t Directory::version() {
   const std::lock_guard lock(mutex_);
+  // What is computed from the clicks sees this service's own at once.
+  flush_locked();
   return engine_->version();
 }
 

@@ -2,7 +2,10 @@
 // of the catalogue, in an SQLite file or a PostgreSQL database (sql_engine.h).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +56,20 @@ struct Station {
 struct Click {
   std::int64_t station_id = 0;
   std::int64_t at = 0;
+};
+
+// A client counts one click per station in this many seconds, on every service that shares
+// the directory.
+inline constexpr std::int64_t kClickWindow = 3600;
+// Clicks waiting to be written at most; a click past them is dropped, and counted.
+inline constexpr std::size_t kClickQueueBound = 100000;
+
+// How many new newsletter addresses one client may add in `period` seconds, on every service
+// that shares the directory.
+struct NewsletterLimit {
+  std::string client;
+  int per_client = 0;
+  std::int64_t period = 0;
 };
 
 // The four closing fields of the catalogue, per edition (customisation
@@ -169,9 +186,40 @@ public:
 
   // The newsletter list. An address is kept once, whatever the case of its
   // letters; a full list takes no more.
-  enum class Subscription { Added, AlreadyThere, ListFull };
-  Subscription subscribe(const std::string &address, std::int64_t now, int max_addresses);
+  // A client past its limit (when one is given) adds nothing: TooMany.
+  enum class Subscription { Added, AlreadyThere, ListFull, TooMany };
+  Subscription subscribe(const std::string &address, std::int64_t now, int max_addresses,
+                         const std::optional<NewsletterLimit> &limit = std::nullopt);
   bool subscribed(const std::string &address);
+  // Seconds until the client may add an address again (0: now).
+  std::int64_t newsletter_wait(const NewsletterLimit &limit, std::int64_t now);
+
+  // The clicks of the player pages (directory_clicks.cpp). A click is queued and written
+  // with the next batch: as it comes when batching is off, else by flush_clicks (once a
+  // second, from the service's keeper) and before any read of clicks here. A click of a
+  // client (empty: none, always counted) that had one of the same station counted in the
+  // kClickWindow seconds before it, by any service on this directory, counts nothing.
+  // False when kClickQueueBound clicks wait already: the click is dropped, and counted.
+  bool queue_click(const Click &click, const std::string &client);
+  // Writes the queued clicks in one transaction and gives how many. While the database
+  // cannot be reached they stay queued; a batch it refuses is dropped. Never throws.
+  std::size_t flush_clicks() noexcept;
+  std::size_t queued_clicks();
+  std::uint64_t dropped_clicks() const { return dropped_.load(); }
+  // On by default for a PostgreSQL database, off for an SQLite file, whose clicks other
+  // connections read at once.
+  void batch_clicks(bool batched) { batched_.store(batched); }
+  // At most `bound` clicks wait (kClickQueueBound unless told).
+  void bound_click_queue(std::size_t bound) { bound_.store(bound); }
+  // Write transactions made through this connection (tests, bench).
+  std::uint64_t transactions() const { return transactions_.load(); }
+
+  // Whether the connection to the database server was lost. Every call then fails at once
+  // with DirectoryError, until reconnect() has made a new one: it connects without holding
+  // the directory, so no other call waits on it; false when the server still cannot be
+  // reached in `connect_timeout` seconds.
+  bool lost();
+  bool reconnect(int connect_timeout);
 
   // Empty fields for an edition without settings.
   Trailer trailer(int edition);
@@ -203,10 +251,25 @@ public:
   std::uint64_t version();
 
 private:
-  void in_transaction(const std::function<void()> &work);
+  struct QueuedClick {
+    Click click;
+    std::string client;
+  };
 
+  void in_transaction(const std::function<void()> &work);
+  // With the directory's mutex held.
+  std::size_t flush_locked() noexcept;
+  bool write_batch(const std::deque<QueuedClick> &batch);
+
+  const std::string location_;
   std::mutex mutex_;
   std::unique_ptr<sql::Engine> engine_;
+  std::mutex queue_mutex_; // taken after mutex_, never before
+  std::deque<QueuedClick> queue_;
+  std::atomic<bool> batched_{false};
+  std::atomic<std::size_t> bound_{kClickQueueBound};
+  std::atomic<std::uint64_t> dropped_{0};
+  std::atomic<std::uint64_t> transactions_{0};
 };
 
 // The directory file at `path`, opened (and created when new) as the user's own: its

@@ -8,6 +8,6 @@ namespace station::sql {
 // An SQLite file, made when missing; ":memory:" a private one.
 std::unique_ptr<Engine> open_sqlite(const std::string &path);
 // A PostgreSQL database through libpq, at a connection URI.
-std::unique_ptr<Engine> open_postgresql(const std::string &uri);
+std::unique_ptr<Engine> open_postgresql(const std::string &uri, int connect_timeout);
 
 } // namespace station::sql

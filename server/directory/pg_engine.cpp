@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -75,6 +76,23 @@ CREATE TABLE IF NOT EXISTS community (
   seen_run BIGINT NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS community_by_clicks ON community(clickcount);
+CREATE TABLE IF NOT EXISTS click_gate (
+  client TEXT NOT NULL,
+  station_id BIGINT NOT NULL,
+  counted_at BIGINT NOT NULL,
+  PRIMARY KEY (client, station_id)
+);
+CREATE INDEX IF NOT EXISTS click_gate_by_time ON click_gate(counted_at);
+CREATE TABLE IF NOT EXISTS newsletter_clients (
+  client TEXT PRIMARY KEY,
+  touched_at BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS newsletter_additions (
+  client TEXT NOT NULL,
+  added_at BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS newsletter_additions_by_client ON newsletter_additions(client, added_at);
+CREATE INDEX IF NOT EXISTS newsletter_additions_by_time ON newsletter_additions(added_at);
 CREATE OR REPLACE VIEW finder AS SELECT s.id AS station_id, COALESCE(c.clickcount, 0) AS clicks,
   s.name AS name, s.name || ' ' || s.caption || ' ' || s.genre AS words,
   COALESCE(t.country, '') AS country, COALESCE(c.language, '') AS language,
@@ -84,6 +102,9 @@ CREATE OR REPLACE VIEW finder AS SELECT s.id AS station_id, COALESCE(c.clickcoun
   LEFT JOIN community c ON c.station_id = s.id WHERE s.hidden = 0;
 COMMIT;
 )sql";
+
+// What every session of the service sets: a statement that runs longer fails.
+constexpr const char *kSessionOptions = "-c statement_timeout=15000";
 
 // libpq's message on one line.
 std::string one_line(const char *message) {
@@ -223,11 +244,16 @@ void ignore_notice(void *, const char *) {}
 
 class PgEngine final : public Engine {
 public:
-  explicit PgEngine(const std::string &uri) {
-    // The URI's own settings come last and win over these.
-    const char *keys[] = {"connect_timeout", "client_encoding", "application_name", "dbname",
-                          nullptr};
-    const char *values[] = {"10", "UTF8", "sintonia-station-service", uri.c_str(), nullptr};
+  PgEngine(const std::string &uri, int connect_timeout) {
+    // A server that vanishes holds no thread for long: no statement runs longer than
+    // kStatementTimeout, and over TCP a silent peer is given up after some seconds. The
+    // URI's own settings come last and win over these.
+    const std::string timeout = std::to_string(std::max(connect_timeout, 1));
+    const char *keys[] = {"connect_timeout", "client_encoding", "application_name",
+                          "options", "keepalives", "keepalives_idle", "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
+    const char *values[] = {timeout.c_str(), "UTF8", "sintonia-station-service",
+                            kSessionOptions, "1", "10", "5", "3", "15000", uri.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       const std::string message = one_line(conn_ ? PQerrorMessage(conn_) : "out of memory");
@@ -263,7 +289,11 @@ public:
     }
     PQclear(result);
   }
-  void rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
+  void rollback() noexcept override {
+    if (!lost())
+      PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+  bool lost() override { return PQstatus(conn_) != CONNECTION_OK; }
   // The snapshot names the next transaction number and those still running: any commit
   // that changed something, here or elsewhere, changes it.
   std::uint64_t version() override {
@@ -296,8 +326,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Engine> open_postgresql(const std::string &uri) {
-  return std::make_unique<PgEngine>(uri);
+std::unique_ptr<Engine> open_postgresql(const std::string &uri, int connect_timeout) {
+  return std::make_unique<PgEngine>(uri, connect_timeout);
 }
 
 } // namespace station::sql

@@ -19,8 +19,9 @@ std::string shown_location(const std::string &location) {
   return location.substr(0, colon + 1) + "***" + location.substr(at);
 }
 
-std::unique_ptr<Engine> open_engine(const std::string &location) {
-  return is_postgresql_uri(location) ? open_postgresql(location) : open_sqlite(location);
+std::unique_ptr<Engine> open_engine(const std::string &location, int connect_timeout) {
+  return is_postgresql_uri(location) ? open_postgresql(location, connect_timeout)
+                                     : open_sqlite(location);
 }
 
 } // namespace station::sql

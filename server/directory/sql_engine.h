@@ -37,6 +37,8 @@ public:
   // A number that differs after every change of the directory, through this connection
   // or another one.
   virtual std::uint64_t version() = 0;
+  // Whether the connection to a database server was lost: every call then fails at once.
+  virtual bool lost() { return false; }
 
   // `expr` compared and ordered with the 26 ASCII letters folded to lower case, other
   // characters byte for byte.
@@ -53,8 +55,9 @@ public:
 
 // The engine of `location`: a libpq URI (postgresql://... or postgres://...) opens a
 // PostgreSQL database, anything else an SQLite file (":memory:": a private one). The
-// directory's tables are made when missing.
-std::unique_ptr<Engine> open_engine(const std::string &location);
+// directory's tables are made when missing. A server that does not answer in
+// `connect_timeout` seconds cannot be reached.
+std::unique_ptr<Engine> open_engine(const std::string &location, int connect_timeout = 10);
 
 // Whether `location` names a PostgreSQL database rather than an SQLite file.
 bool is_postgresql_uri(const std::string &location);

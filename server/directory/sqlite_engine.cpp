@@ -62,6 +62,23 @@ CREATE TABLE IF NOT EXISTS community (
   seen_run INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS community_by_clicks ON community(clickcount);
+CREATE TABLE IF NOT EXISTS click_gate (
+  client TEXT NOT NULL,
+  station_id INTEGER NOT NULL,
+  counted_at INTEGER NOT NULL,
+  PRIMARY KEY (client, station_id)
+);
+CREATE INDEX IF NOT EXISTS click_gate_by_time ON click_gate(counted_at);
+CREATE TABLE IF NOT EXISTS newsletter_clients (
+  client TEXT PRIMARY KEY,
+  touched_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS newsletter_additions (
+  client TEXT NOT NULL,
+  added_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS newsletter_additions_by_client ON newsletter_additions(client, added_at);
+CREATE INDEX IF NOT EXISTS newsletter_additions_by_time ON newsletter_additions(added_at);
 )sql";
 
 // What the schema has gained since its first version, for directories written before.

@@ -16,14 +16,23 @@ std::shared_ptr<const std::string> CatalogueCache::body(Directory &directory, in
                      now - found->second.at < max_age_;
   if (fresh && found->second.checked == now)
     return found->second.body;
-  const auto version = directory.version();
-  if (fresh && found->second.version == version) {
-    found->second.checked = now;
+  std::uint64_t version = 0;
+  std::shared_ptr<const std::string> body;
+  try {
+    version = directory.version();
+    if (fresh && found->second.version == version) {
+      found->second.checked = now;
+      return found->second.body;
+    }
+    body = std::make_shared<const std::string>(catalogue_body(
+        catalogue_lines(load_catalogue(directory, edition, now, mirror_host, values))));
+  } catch (const DirectoryError &) {
+    // The directory cannot be read (its database server restarting or gone): the last page
+    // made, whatever its age, until it can.
+    if (found == entries_.end())
+      throw;
     return found->second.body;
   }
-
-  auto body = std::make_shared<const std::string>(
-      catalogue_body(catalogue_lines(load_catalogue(directory, edition, now, mirror_host, values))));
   ++computed_;
   if (found == entries_.end() && entries_.size() >= max_entries_)
     entries_.clear(); // many host names: start again rather than grow

@@ -2,7 +2,8 @@
 // computed once per change (and at least every kCatalogueMaxAge seconds, as
 // clicks leave the week's window), never once per request. Whether the
 // directory changed is asked at most once a second, so a change shows in the
-// next second's catalogue. Thread-safe.
+// next second's catalogue. While the directory cannot be read, the last page
+// made is served, whatever its age. Thread-safe.
 #pragma once
 
 #include "pages/catalogue.h"

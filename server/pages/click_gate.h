@@ -2,7 +2,11 @@
 // in kClickWindow seconds, every loopback address being one client
 // (client_address.h). Reloads, floods and pages of other web
 // sites loading the player in a loop add nothing more. Thread-safe.
+// This is the cheap first check of one service: the directory, written by every
+// service that shares it, has the last word (Directory::queue_click).
 #pragma once
+
+#include "directory/directory.h" // kClickWindow
 
 #include <cstdint>
 #include <map>
@@ -11,8 +15,6 @@
 #include <utility>
 
 namespace station {
-
-inline constexpr std::int64_t kClickWindow = 3600; // seconds
 
 class ClickGate {
 public:

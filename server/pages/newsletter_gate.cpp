@@ -47,4 +47,8 @@ std::int64_t NewsletterGate::wait(const std::string &peer, std::int64_t now) {
   return found->second.front() + period_ - now;
 }
 
+NewsletterLimit NewsletterGate::limit(const std::string &peer) const {
+  return {client_of(peer), per_client_, period_};
+}
+
 } // namespace station

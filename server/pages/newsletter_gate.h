@@ -1,8 +1,11 @@
 // How many new addresses the newsletter takes from one client: at most
 // kNewsletterPerClient in kNewsletterPeriod seconds, so that no client can
 // fill the list. Every loopback address is one client (client_address.h).
-// Thread-safe.
+// Thread-safe. This is the cheap first check of one service: the directory, written by
+// every service that shares it, has the last word (Directory::subscribe with limit()).
 #pragma once
+
+#include "directory/directory.h" // NewsletterLimit
 
 #include <cstdint>
 #include <deque>
@@ -26,6 +29,8 @@ public:
   bool admit(const std::string &peer, std::int64_t now);
   // Seconds until that client may add one again (0: now).
   std::int64_t wait(const std::string &peer, std::int64_t now);
+  // The same limit of the client at the peer address, for the directory to hold.
+  NewsletterLimit limit(const std::string &peer) const;
 
 private:
   void forget_old(std::deque<std::int64_t> &times, std::int64_t now) const;

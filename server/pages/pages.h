@@ -40,6 +40,7 @@ class ClickGate;
 class NewsletterGate;
 class RelayHub;
 class ClickReporter;
+class StationCache;
 
 // What pages may use besides the request.
 struct PageContext {
@@ -59,6 +60,9 @@ struct PageContext {
   RelayHub *relays = nullptr;
   // Tells the community radio directory of the plays of its stations; without it, nothing.
   ClickReporter *community_clicks = nullptr;
+  // The stations the player pages have read, for the times the directory cannot be read;
+  // without it, such a page fails.
+  StationCache *stations = nullptr;
 };
 
 using PageHandler = Reply (*)(const PageRequest &, PageContext &);

@@ -2,6 +2,8 @@
 #include "import/click_reporter.h"
 #include "pages/audio_stream.h"
 #include "pages/click_gate.h"
+#include "pages/client_address.h"
+#include "pages/station_cache.h"
 #include "text/numbers.h"
 #include "pages/pages.h"
 #include "pages/stream_player_page.h"
@@ -70,21 +72,29 @@ Reply player_page(const PageRequest &request, PageContext &context) {
     return player_reply("RADIO:-" + std::string(kAnnouncedName), kAnnouncedName,
                         "Una pagina che annuncia il proprio nome", *id);
 
-  const auto station = context.directory.station(*id);
-  if (!station)
+  const auto played = context.stations ? context.stations->read(context.directory, *id)
+                                        : read_played_station(context.directory, *id);
+  if (!played)
     return station_not_found();
+  const Station *station = &played->station;
   if (station->hidden)
     return station_gone(*station);
   if (request.method == "GET" && !request.from_elsewhere &&
       (!context.clicks || context.clicks->admit(request.client, *id, request.now))) {
-    const Click click{*id, request.now};
-    context.directory.add_clicks({&click, 1});
-    if (context.community_clicks)
-      if (const auto facts = context.directory.community(*id))
-        context.community_clicks->played(facts->uuid, request.now);
+    // Written with the next batch; the directory has the last word on whether it counts.
+    context.directory.queue_click({*id, request.now},
+                                  context.clicks ? client_of(request.client) : std::string());
+    if (context.community_clicks) {
+      try {
+        if (const auto facts = context.directory.community(*id))
+          context.community_clicks->played(facts->uuid, request.now);
+      } catch (const DirectoryError &) {
+        // The page still plays; the community directory misses this play.
+      }
+    }
   }
-  if (const auto stream = context.directory.stream(*id))
-    return stream_player_page(*station, *stream, request.now, context.streams,
+  if (played->stream)
+    return stream_player_page(*station, *played->stream, request.now, context.streams,
                               context.relays != nullptr);
   return player_reply(station->name, station->name,
                       station->genre.empty() ? station->caption

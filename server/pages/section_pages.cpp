@@ -122,16 +122,25 @@ Reply newsletter_page(const PageRequest &request, PageContext &context) {
   // client's share, so that no client can fill the list.
   if (context.directory.subscribed(address))
     return already;
-  if (context.newsletter && !context.newsletter->admit(request.client, request.now)) {
-    const auto minutes = (context.newsletter->wait(request.client, request.now) + 59) / 60;
+  const auto too_many = [&](std::int64_t wait) {
+    const auto minutes = (wait + 59) / 60;
     return html_reply(429, "Troppe iscrizioni",
                       heading + "<p class=\"errore\">Da questo computer sono stati iscritti "
                                 "troppi indirizzi in poco tempo. L'indirizzo " +
                           html_escape(shown) + " non è stato iscritto: riprovare tra " +
                           std::to_string(std::max<std::int64_t>(minutes, 1)) + " minuti.</p>",
                       kSectionStyle);
-  }
-  switch (context.directory.subscribe(address, request.now, kMaxSubscribers)) {
+  };
+  if (context.newsletter && !context.newsletter->admit(request.client, request.now))
+    return too_many(context.newsletter->wait(request.client, request.now));
+  // The service's own count is the first check; the directory, shared with every other
+  // service, the last.
+  std::optional<NewsletterLimit> limit;
+  if (context.newsletter)
+    limit = context.newsletter->limit(request.client);
+  switch (context.directory.subscribe(address, request.now, kMaxSubscribers, limit)) {
+  case Directory::Subscription::TooMany:
+    return too_many(context.directory.newsletter_wait(*limit, request.now));
   case Directory::Subscription::ListFull:
     return html_reply(503, "Iscrizioni chiuse",
                       heading + "<p class=\"errore\">La lista della newsletter è al completo: "

@@ -37,7 +37,10 @@ bool sent_by_another_site(const HttpRequest &request, const HostNames &hosts) {
 Service::Service(Directory &directory, const NewsStore &news, FaultBoard &faults, RequestLog &log,
                  bool control_enabled, HostNames hosts)
     : directory_(directory), news_(news), faults_(faults), log_(log),
-      control_enabled_(control_enabled), hosts_(std::move(hosts)) {}
+      control_enabled_(control_enabled), hosts_(std::move(hosts)),
+      keeper_(directory, [](const std::string &message) {
+        std::fprintf(stderr, "sintonia-station-service: %s\n", message.c_str());
+      }) {}
 
 void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
                      StreamCache *streams, RelayHub *relays) {
@@ -52,6 +55,7 @@ void Service::attach(PortSwitch &ports, const Placeholders &sites, const std::st
   pages_->streams = streams;
   pages_->relays = relays;
   pages_->community_clicks = community_clicks_;
+  pages_->stations = &stations_;
   control_ = std::make_unique<ControlContext>(ControlContext{faults_, ports, log_, addresses});
   attached_.store(true);
 }

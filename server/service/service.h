@@ -6,6 +6,7 @@
 #include "pages/click_gate.h"
 #include "service/control.h"
 #include "directory/directory.h"
+#include "directory/directory_keeper.h"
 #include "pages/endpoint.h"
 #include "pages/faults.h"
 #include "service/host_names.h"
@@ -13,6 +14,7 @@
 #include "news/news_store.h"
 #include "pages/newsletter_gate.h"
 #include "pages/pages.h"
+#include "pages/station_cache.h"
 #include "service/request_log.h"
 
 #include <atomic>
@@ -59,10 +61,14 @@ private:
   ClickGate clicks_;
   NewsletterGate newsletter_;
   CatalogueCache catalogue_;
+  StationCache stations_;
   std::unique_ptr<PageContext> pages_;
   std::unique_ptr<ControlContext> control_;
   ClickReporter *community_clicks_ = nullptr;
   std::atomic<bool> attached_{false};
+  // Writes the player pages' clicks once a second and connects again to a database
+  // server that went away; stopped first, writing what is still queued.
+  DirectoryKeeper keeper_;
 };
 
 } // namespace station
