@@ -3,6 +3,7 @@
 #include "directory/directory.h"
 
 #include "directory/import_transaction.h"
+#include "directory/pg_schema.h"
 #include "directory/sql_statement.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ bool Directory::holds_demo() {
 void Directory::import_transaction(const std::function<void(ImportTransaction &)> &work) {
   const std::lock_guard lock(mutex_);
   in_transaction([&] {
+    // One import at a time among the services that share the database.
+    engine_->lock_in_transaction(sql::kImportLock);
     ImportTransaction transaction(*engine_);
     work(transaction);
   });

@@ -4,6 +4,7 @@
 #include "directory/engines.h"
 
 #include "directory/directory.h"
+#include "directory/pg_schema.h"
 
 #include <libpq-fe.h>
 
@@ -16,10 +17,9 @@ namespace station::sql {
 
 namespace {
 
-// Several services may open one database at once: its tables are made under this lock.
+// The tables of schema version kPgSchemaVersion, made where missing (pg_schema.h): several
+// services may open one database at once.
 constexpr const char *kSchema = R"sql(
-BEGIN;
-SELECT pg_advisory_xact_lock(7531902415);
 CREATE OR REPLACE FUNCTION ascii_fold(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT
   PARALLEL SAFE AS $$ SELECT translate(t, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ',
                                           'abcdefghijklmnopqrstuvwxyz') $$;
@@ -100,7 +100,6 @@ CREATE OR REPLACE VIEW finder AS SELECT s.id AS station_id, COALESCE(c.clickcoun
   COALESCE(t.bitrate, 0) AS bitrate
   FROM stations s LEFT JOIN streams t ON t.station_id = s.id
   LEFT JOIN community c ON c.station_id = s.id WHERE s.hidden = 0;
-COMMIT;
 )sql";
 
 // What every session of the service sets: a statement that runs longer fails.
@@ -264,7 +263,7 @@ public:
     }
     PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
     try {
-      exec(kSchema);
+      upgrade_pg_schema(*this, kSchema);
     } catch (...) {
       PQfinish(conn_);
       conn_ = nullptr;
@@ -294,6 +293,11 @@ public:
       PQclear(PQexec(conn_, "ROLLBACK"));
   }
   bool lost() override { return PQstatus(conn_) != CONNECTION_OK; }
+  void lock_in_transaction(std::int64_t key) override {
+    // The wait has no time limit; what follows it has the session's again.
+    exec("SET LOCAL statement_timeout = 0; SELECT pg_advisory_xact_lock(" + std::to_string(key) +
+         "); SET LOCAL statement_timeout = DEFAULT");
+  }
   // The snapshot names the next transaction number and those still running: any commit
   // that changed something, here or elsewhere, changes it.
   std::uint64_t version() override {

@@ -105,8 +105,16 @@ BulkLoad demo_directory(std::int64_t now) {
 
 bool seed_if_new(Directory &directory, std::int64_t now) {
   if (directory.station_count() == 0) {
-    directory.load(demo_directory(now));
-    return true;
+    try {
+      directory.load(demo_directory(now));
+      return true;
+    } catch (const DirectoryError &) {
+      // Services that start at once on one new database all find it empty: the first
+      // load stands, the others' fail whole on its station numbers.
+      if (directory.station_count() == 0)
+        throw;
+      return false;
+    }
   }
   if (directory.meta("demo_seeded_at") && directory.click_count(0, now - kWeek, now) == 0) {
     std::vector<Click> clicks;

@@ -37,6 +37,10 @@ public:
   // A number that differs after every change of the directory, through this connection
   // or another one.
   virtual std::uint64_t version() = 0;
+  // Inside a transaction: waits until no other connection holds the advisory lock `key` in
+  // a transaction of its own, however long that takes, and holds it until this transaction
+  // ends. Of an SQLite file, whose writers take turns anyway: nothing.
+  virtual void lock_in_transaction(std::int64_t key) { (void)key; }
   // Whether the connection to a database server was lost: every call then fails at once.
   virtual bool lost() { return false; }
 

@@ -76,12 +76,17 @@ bool CommunitySync::wait_for_copies(std::uint64_t count, std::chrono::millisecon
   return changed_.wait_for(lock, timeout, [&] { return copies_ >= count; });
 }
 
-void CommunitySync::run() {
-  // A good copy younger than the interval (an earlier run of the service) is waited out.
+// Seconds until the last good copy (of an earlier run, or of another service on the same
+// database) is as old as `interval`; 0 when there is none or it is older.
+std::int64_t CommunitySync::due_in() {
   const std::int64_t interval = settings_.interval.count();
   const std::int64_t last = number_of(directory_.meta(kCopiedAtKey));
-  std::int64_t wait = last > 0 ? std::clamp<std::int64_t>(last + interval - seconds_now(), 0, interval)
-                               : 0;
+  return last > 0 ? std::clamp<std::int64_t>(last + interval - seconds_now(), 0, interval) : 0;
+}
+
+void CommunitySync::run() {
+  const std::int64_t interval = settings_.interval.count();
+  std::int64_t wait = 0;
   while (true) {
     {
       std::unique_lock lock(mutex_);
@@ -90,6 +95,19 @@ void CommunitySync::run() {
     }
     std::string error;
     try {
+      // A good copy younger than the interval is waited out, whoever made it.
+      if ((wait = due_in()) > 0)
+        continue;
+      const auto turn = settings_.take_turn ? settings_.take_turn() : std::make_shared<int>(0);
+      if (!turn) {
+        if (report_)
+          report_("community directory: another service is copying it; this one leaves it");
+        wait = std::min<std::int64_t>(settings_.retry.count(), interval);
+        continue;
+      }
+      // The other service may have ended a copy just before this one had its turn.
+      if ((wait = due_in()) > 0)
+        continue;
       error = copy_once(seconds_now());
     } catch (const std::exception &e) {
       error = e.what();

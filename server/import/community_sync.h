@@ -1,6 +1,7 @@
 // Keeps the copy of the community radio directory in step, on a thread of its own: a
 // copy at first start (or when the last good one is older than the interval), then one
-// each interval. The station list is read page by page through the service's Fetcher
+// each interval. Of the services that share one database, one at a time copies, and a
+// good copy by any of them counts for all. The station list is read page by page through the service's Fetcher
 // and written as it comes (community_copy.h); no page of the service waits on it.
 //
 // The servers are tried in turn: the ones given, or those found through DNS in a random
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +45,10 @@ struct SyncSettings {
                     .stall_time = std::chrono::seconds(30),
                     .max_bytes = 64u << 20};
   std::string user_agent; // empty: the fetcher's own
+  // Services that share one database take turns: this service's turn at the copy, held
+  // while the value lives, or nullptr while another service holds it (then the copy is
+  // left to that one, and looked at again after `retry`). Empty: always this service's.
+  std::function<std::shared_ptr<void>()> take_turn;
 };
 
 // Every server behind kCommunityServersName, in a random order, as https base addresses.
@@ -75,6 +81,7 @@ public:
 
 private:
   void run();
+  std::int64_t due_in();
   // The body of one fetch, or nullopt with `error` set (also when stopped meanwhile).
   std::optional<std::string> fetch(const std::string &url, std::string &error);
   std::string copy_from(const std::string &server, class CommunityCopy &copy);

@@ -1,5 +1,6 @@
 #include "import/import_command.h"
 
+#include "directory/pg_schema.h"
 #include "import/station_import.h"
 
 #include <chrono>
@@ -21,6 +22,13 @@ int run_import(const std::string &db_path, const std::string &import_path) {
                          .count();
     const auto directory = open_user_directory(db_path);
     report = import_text(*directory, *text, now);
+  } catch (const DirectoryError &e) {
+    // As the service: a database that cannot be used at all is exit code 2.
+    const bool unusable = dynamic_cast<const DirectoryUnreachable *>(&e) ||
+                          dynamic_cast<const DirectoryTooNew *>(&e);
+    std::fprintf(stderr, "sintonia-station-service: %s: nothing imported: %s\n",
+                 import_path.c_str(), e.what());
+    return unusable ? 2 : 1;
   } catch (const std::exception &e) {
     // Nothing was written: the import's transaction was rolled back.
     std::fprintf(stderr, "sintonia-station-service: %s: nothing imported: %s\n",

@@ -226,8 +226,10 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
                          (default $XDG_DATA_HOME/sintonia-station-service/directory.sqlite,
                          with ~/.local/share for an unset or relative XDG_DATA_HOME: the
                          directory scripts/run.sh and the desktop launcher use), or a
-                         PostgreSQL database at a libpq URI (postgresql://...); one that
-                         cannot be reached or refuses the connection: exit code 2
+                         PostgreSQL database at a libpq URI (postgresql://...), which
+                         several instances may share; one that cannot be reached,
+                         refuses the connection or was written by a newer service:
+                         exit code 2
   --import FILE          add the stations of FILE to the directory and exit:
                          an M3U or M3U8 playlist, a PLS playlist, or a JSON
                          station list of the community radio directory;

@@ -2,6 +2,8 @@
 
 #include "service/control.h"
 #include "directory/directory.h"
+#include "directory/pg_schema.h"
+#include "directory/shared_turn.h"
 #include "net/fetcher.h"
 #include "relay/relay_hub.h"
 #include "service/listeners.h"
@@ -149,6 +151,9 @@ int run_service(const Options &options) {
   } catch (const DirectoryUnreachable &e) {
     complain(e.what());
     return 2;
+  } catch (const DirectoryTooNew &e) {
+    complain(e.what());
+    return 2;
   } catch (const DirectoryError &e) {
     complain(e.what());
     return 1;
@@ -189,6 +194,9 @@ int run_service(const Options &options) {
     settings.servers = options.directory_sources;
     settings.discover = discover_community_servers;
     settings.user_agent = agent;
+    settings.take_turn = [location = directory_path(options)] {
+      return try_take_turn(location, sql::kCopyLock);
+    };
     community = std::make_unique<CommunitySync>(fetcher, *directory, std::move(settings), complain);
     community_clicks = std::make_unique<ClickReporter>(
         fetcher, [&community] { return community->server(); }, agent, complain);

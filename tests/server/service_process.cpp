@@ -53,6 +53,10 @@ ServiceProcess::~ServiceProcess() {
 
 bool ServiceProcess::start(const std::vector<std::string> &extra, std::string &error,
                            std::chrono::milliseconds deadline) {
+  return launch(extra, error) && wait_until_ready(error, deadline);
+}
+
+bool ServiceProcess::launch(const std::vector<std::string> &extra, std::string &error) {
   if (folder_.empty()) {
     error = "no temporary folder";
     return false;
@@ -90,7 +94,14 @@ bool ServiceProcess::start(const std::vector<std::string> &extra, std::string &e
     error = "fork failed";
     return false;
   }
+  return true;
+}
 
+bool ServiceProcess::wait_until_ready(std::string &error, std::chrono::milliseconds deadline) {
+  if (pid_ <= 0) {
+    error = "service not started";
+    return false;
+  }
   const auto until = Clock::now() + deadline;
   while (Clock::now() < until) {
     if (std::filesystem::exists(ready_file())) {

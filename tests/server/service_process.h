@@ -31,6 +31,12 @@ public:
   // did not become ready in time.
   bool start(const std::vector<std::string> &extra, std::string &error,
              std::chrono::milliseconds deadline = std::chrono::seconds(15));
+  // start() in two halves, so that several services can start at once: from the test's
+  // main thread, since a service started with --exit-with-parent stops with the thread
+  // that started it.
+  bool launch(const std::vector<std::string> &extra, std::string &error);
+  bool wait_until_ready(std::string &error,
+                        std::chrono::milliseconds deadline = std::chrono::seconds(15));
 
   // The ten addresses "127.0.0.1:port" from the ready file.
   const std::vector<std::string> &addresses() const { return addresses_; }
