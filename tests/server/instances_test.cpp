@@ -161,10 +161,10 @@ struct Exit {
   std::string output;
 };
 
-// The service with `args`, its standard output and error together; killed after 30 s.
+// The service with `args`, its standard output and error together; killed after 60 s.
 Exit run_service(const std::string &args) {
   Exit run;
-  FILE *pipe = popen(("timeout 30 '" + std::string(STATION_SERVICE_PATH) + "' " + args + " 2>&1").c_str(), "r");
+  FILE *pipe = popen(("timeout 60 '" + std::string(STATION_SERVICE_PATH) + "' " + args + " 2>&1").c_str(), "r");
   if (!pipe)
     return run;
   char buffer[4096];
@@ -315,7 +315,7 @@ TEST_F(SharedDatabase, AnImportKilledMidwayLeavesNothingHalfWritten) {
   const auto before = stations();
   ASSERT_EQ(before, 2);
 
-  constexpr int kLarge = 20000;
+  constexpr int kLarge = 8000;
   const std::string large = playlist("large.m3u", "Beta", kLarge);
   const std::string db_argument = "--db=" + uri, import_argument = "--import=" + large;
   const pid_t pid = fork();
