@@ -1,0 +1,228 @@
+// Services that share one PostgreSQL directory, seen through their connections: the
+// version of its tables, imports that take turns, and the community directory's copy
+// made by one service for all. Each test makes a database of its own on the cluster that
+// SINTONIA_TEST_PG names, and is skipped without one.
+#include "directory/import_transaction.h"
+#include "directory/pg_schema.h"
+#include "directory/shared_turn.h"
+#include "directory/sql_engine.h"
+#include "import/community_sync.h"
+#include "community_fake.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace station {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The test cluster's URI with one more setting.
+std::string with(const std::string &uri, const std::string &setting) {
+  return uri + (uri.find('?') == std::string::npos ? "?" : "&") + setting;
+}
+
+// A new, empty database `name` on the test cluster: its URI.
+std::string fresh_database(const std::string &name) {
+  const char *cluster = std::getenv("SINTONIA_TEST_PG");
+  // The cluster's own maintenance database, apart from the test database others empty.
+  auto admin = sql::open_engine(with(cluster, "dbname=postgres"));
+  admin->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+  admin->exec("CREATE DATABASE " + name);
+  return with(cluster, "dbname=" + name);
+}
+
+std::int64_t integer_of(sql::Engine &engine, const std::string &query) {
+  sql::Statement statement(engine, query);
+  return statement.step() ? statement.integer(0) : -1;
+}
+
+// Whether `condition` holds within `timeout`, asked every 10 ms.
+template <typename Condition> bool eventually(Condition condition, std::chrono::milliseconds timeout) {
+  const auto until = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() > until)
+      return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+class SharedDirectory : public testing::Test {
+protected:
+  void SetUp() override {
+    const char *cluster = std::getenv("SINTONIA_TEST_PG");
+    if (!cluster || !*cluster)
+      GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
+  }
+};
+
+TEST_F(SharedDirectory, TablesCarryTheirVersionAndANewerOneIsRefused) {
+  const std::string uri = fresh_database("sintonia_schema_test");
+  auto kept = std::make_unique<Directory>(uri); // made at this service's version
+  auto engine = sql::open_engine(uri);
+  EXPECT_EQ(sql::pg_schema_version(*engine), sql::kPgSchemaVersion);
+  const auto id = kept->add_station({"Radio Uno", "una", "pop", 1});
+
+  // Tables of a service from before versions were kept: brought up, stations kept.
+  engine->exec("DELETE FROM meta WHERE key = 'schema_version'");
+  EXPECT_EQ(sql::pg_schema_version(*engine), 0);
+  EXPECT_EQ(Directory(uri).station(id)->name, "Radio Uno");
+  EXPECT_EQ(sql::pg_schema_version(*engine), sql::kPgSchemaVersion);
+
+  struct Case {
+    std::string version;
+    std::string message;
+    bool too_new;
+  };
+  const std::vector<Case> cases = {
+      {"2", "station directory was written by a newer service (schema 2, this service knows 1)",
+       true},
+      {"99999", "station directory was written by a newer service (schema 99999, this service "
+                "knows 1)",
+       true},
+      {"x1", "station directory: unreadable schema version \"x1\"", false},
+      {"", "station directory: empty schema version", false},
+  };
+  for (const auto &c : cases) {
+    sql::Statement set(*engine, "UPDATE meta SET value = ?1 WHERE key = 'schema_version'");
+    set.bind(1, c.version).step();
+    try {
+      Directory refused(uri);
+      ADD_FAILURE() << c.version << ": opened";
+    } catch (const DirectoryTooNew &e) {
+      EXPECT_TRUE(c.too_new) << c.version;
+      EXPECT_EQ(std::string(e.what()), c.message);
+    } catch (const DirectoryError &e) {
+      EXPECT_FALSE(c.too_new) << c.version;
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Nothing of it was changed, and the service of that version still reads it.
+  EXPECT_EQ(kept->station(id)->name, "Radio Uno");
+}
+
+// Two imports at once, each by its own connection (its own service): the second waits for
+// the first to end, then numbers its stations after the first's.
+TEST_F(SharedDirectory, ImportsTakeTurns) {
+  const std::string uri = fresh_database("sintonia_import_turns_test");
+  Directory first(uri), second(uri);
+  auto watcher = sql::open_engine(uri);
+  const auto station = [](const std::string &name) {
+    return Station{0, name, "caption", "jazz", 1, false};
+  };
+  const auto stream = [](const std::string &address) {
+    StationStream s;
+    s.address = address;
+    s.stream = address;
+    return s;
+  };
+
+  std::promise<void> written;
+  bool waited = false;
+  std::thread one([&] {
+    first.import_transaction([&](ImportTransaction &transaction) {
+      transaction.add(station("Alfa"), stream("http://a.example/"));
+      written.set_value();
+      // Until the other import waits on this one (or gives up).
+      waited = eventually(
+          [&] {
+            return integer_of(*watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname ="
+                                        " current_database() AND wait_event_type = 'Lock'") > 0;
+          },
+          10s);
+    });
+  });
+  ASSERT_EQ(written.get_future().wait_for(10s), std::future_status::ready);
+  std::string error;
+  try {
+    second.import_transaction([&](ImportTransaction &transaction) {
+      transaction.add(station("Beta"), stream("http://b.example/"));
+    });
+  } catch (const DirectoryError &e) {
+    error = e.what();
+  }
+  one.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(error, "");
+  const auto alfa = first.imported("http://a.example/");
+  const auto beta = first.imported("http://b.example/");
+  ASSERT_TRUE(alfa && beta);
+  EXPECT_EQ(alfa->station.id, kFirstImportedId);
+  EXPECT_EQ(beta->station.id, kFirstImportedId + 1);
+}
+
+struct Lines {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  CommunitySync::Report report() {
+    return [this](const std::string &line) {
+      const std::lock_guard lock(mutex);
+      lines.push_back(line);
+    };
+  }
+  bool has(const std::string &part) {
+    const std::lock_guard lock(mutex);
+    for (const auto &line : lines)
+      if (line.find(part) != std::string::npos)
+        return true;
+    return false;
+  }
+};
+
+// The copy of the community directory, by one service for all: the one without the turn
+// leaves it, makes no request, and takes it up when the turn is free; a good copy by one
+// counts for the others.
+TEST_F(SharedDirectory, OneServiceCopiesTheCommunityDirectoryForAll) {
+  const std::string uri = fresh_database("sintonia_copy_turns_test");
+  test::FakeDirectory fake;
+  fake.set_stations({test::station_json(test::station_uuid(1), "Alfa", "http://a.example/"),
+                     test::station_json(test::station_uuid(2), "Beta", "http://b.example/")});
+  AddressPolicy policy;
+  policy.allowed = {fake.upstream().allow_entry()};
+  Fetcher fetcher(policy);
+  SyncSettings settings;
+  settings.servers = {fake.base()};
+  settings.page_size = 10;
+  settings.fetch.connect_timeout = 2s;
+  settings.fetch.total_time = 3s;
+  settings.retry = 1s;
+  settings.take_turn = [uri] { return try_take_turn(uri, sql::kCopyLock); };
+
+  auto others_turn = try_take_turn(uri, sql::kCopyLock);
+  ASSERT_TRUE(others_turn);
+  EXPECT_FALSE(try_take_turn(uri, sql::kCopyLock)); // one at a time
+
+  Directory directory(uri);
+  Lines log;
+  CommunitySync sync(fetcher, directory, settings, log.report());
+  sync.start();
+  ASSERT_TRUE(eventually([&] { return log.has("another service is copying it; this one leaves it"); },
+                         10s));
+  EXPECT_TRUE(fake.targets().empty());
+  EXPECT_EQ(sync.copies(), 0u);
+
+  others_turn.reset(); // that service ends, or ends its copy
+  ASSERT_TRUE(sync.wait_for_copies(1, 10s));
+  EXPECT_EQ(directory.community_count(), 2);
+  const auto requests = fake.targets().size();
+  EXPECT_EQ(requests, 1u);
+
+  // Another service started now finds the copy made.
+  Directory elsewhere(uri);
+  CommunitySync later(fetcher, elsewhere, settings, {});
+  later.start();
+  EXPECT_FALSE(later.wait_for_copies(1, 1500ms));
+  later.stop();
+  sync.stop();
+  EXPECT_EQ(fake.targets().size(), requests);
+}
+
+} // namespace
+} // namespace station
