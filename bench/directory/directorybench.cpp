@@ -187,10 +187,17 @@ Phase measure(const Setup &setup, int clients, std::chrono::milliseconds length,
     phase.instance_cores.push_back(cores);
     phase.service_cores += cores;
   }
-  phase.pg_cores = (bench::group_cpu_seconds(pg_pids) - pg_before) / wall;
+  // The server's processes at the end: backends and autovacuum workers started meanwhile
+  // count whole.
+  auto pg_after =
+      setup.postgresql ? bench::with_children(bench::cluster_server_pid()) : std::vector<pid_t>{};
+  for (const auto pid : pg_pids)
+    if (std::find(pg_after.begin(), pg_after.end(), pid) == pg_after.end())
+      pg_after.push_back(pid);
+  phase.pg_cores = (bench::group_cpu_seconds(pg_after) - pg_before) / wall;
   phase.load_cores = phase.load.cpu_seconds / wall;
   phase.machine_cores = (machine_after.busy - machine_before.busy) / wall;
-  std::vector<pid_t> ours = pg_pids;
+  std::vector<pid_t> ours = pg_after;
   ours.push_back(getpid());
   for (const auto &instance : setup.instances)
     ours.push_back(instance.pid);
@@ -391,6 +398,7 @@ Figures run_phases(const Setup &setup, const Settings &settings) {
   if (searched.load.other_status || searched.load.failed)
     std::printf("      (%ld other status, %ld without answer)\n", searched.load.other_status,
                 searched.load.failed);
+  print_cpu(searched, setup.postgresql);
   std::fflush(stdout);
   return figures;
 }
@@ -430,15 +438,23 @@ Figures run_sqlite(const Settings &settings, const std::string &work, const std:
   return figures;
 }
 
+// A program of the newest PostgreSQL installed, or "".
+std::string pg_program(const std::string &name) {
+  std::filesystem::path newest;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator("/usr/lib/postgresql", error))
+    if (std::filesystem::exists(entry.path() / "bin" / name) &&
+        (newest.empty() || std::atoi(entry.path().filename().c_str()) >
+                               std::atoi(newest.filename().c_str())))
+      newest = entry.path();
+  return newest.empty() ? std::string() : (newest / "bin" / name).string();
+}
+
 // The throwaway cluster runs without fsync; a service in use writes its clicks
 // durably, as SQLite does by default: the server is started again with fsync on.
 bool turn_fsync_on(const std::string &cluster, const std::string &uri) {
-  const char *pg_ctl = nullptr;
-  static std::string found;
-  for (const auto &entry : std::filesystem::directory_iterator("/usr/lib/postgresql"))
-    if (std::filesystem::exists(entry.path() / "bin/pg_ctl"))
-      found = (entry.path() / "bin/pg_ctl").string();
-  pg_ctl = found.c_str();
+  const std::string found = pg_program("pg_ctl");
+  const char *pg_ctl = found.c_str();
   const std::string owner = getuid() == 0 ? "runuser -u sintonia-pg -- " : "";
   const std::string command = "timeout 60 " + owner + pg_ctl + " --pgdata='" + cluster +
                               "/data' --wait --timeout=30 --silent -o \"-c listen_addresses='' "
@@ -446,7 +462,7 @@ bool turn_fsync_on(const std::string &cluster, const std::string &uri) {
                               "/socket' -c fsync=on\" restart >/dev/null 2>&1";
   if (found.empty() || std::system(command.c_str()) != 0)
     return false;
-  const std::string psql = std::filesystem::path(found).replace_filename("psql").string();
+  const std::string psql = pg_program("psql");
   FILE *pipe = popen((psql + " '" + uri + "' -Atc 'SHOW fsync' 2>/dev/null").c_str(), "r");
   if (!pipe)
     return false;
@@ -454,6 +470,21 @@ bool turn_fsync_on(const std::string &cluster, const std::string &uri) {
   const bool read = std::fgets(answer, sizeof answer, pipe) != nullptr;
   pclose(pipe);
   return read && std::string(answer).starts_with("on");
+}
+
+// The tables' statistics brought up to date after the import, as autovacuum soon would:
+// the phases then measure the directory in use, not its first analysis.
+bool analyse(const std::string &uri) {
+  const auto started = Clock::now();
+  const std::string psql = pg_program("psql");
+  const bool done = !psql.empty() &&
+                    std::system(("timeout 600 " + psql + " '" + uri +
+                                 "' -qc 'VACUUM ANALYZE' >/dev/null 2>&1")
+                                    .c_str()) == 0;
+  std::printf("    VACUUM ANALYZE after the import: %.1f s%s\n",
+              std::chrono::duration<double>(Clock::now() - started).count(),
+              done ? "" : ", failed");
+  return done;
 }
 
 Figures run_postgresql(const Settings &settings, const std::string &work, const std::string &file) {
@@ -472,7 +503,7 @@ Figures run_postgresql(const Settings &settings, const std::string &work, const 
     return figures;
   }
   Setup setup{"PostgreSQL", *uri, {}, true};
-  if (import_stations(settings, setup.db, file, work, figures)) {
+  if (import_stations(settings, setup.db, file, work, figures) && analyse(*uri)) {
     // Each instance its share of the six mirrors (the first one the sites too), as
     // instances on mirror hosts of their own run; a service that cannot serve only some
     // mirrors serves all six in every instance.
@@ -565,11 +596,23 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "cannot make a work folder\n");
     return 1;
   }
+  // A copy of the service, which a build in the same tree cannot replace under the run.
+  const std::string copy = work + "/sintonia-station-service";
+  std::error_code copied;
+  std::filesystem::copy_file(settings.binary, copy, copied);
+  if (copied) {
+    std::fprintf(stderr, "cannot copy %s: %s\n", settings.binary.c_str(),
+                 copied.message().c_str());
+    bench::stop_all();
+    return 1;
+  }
+  const std::string binary = settings.binary;
+  settings.binary = copy;
   const std::string file = work + "/stations.json";
   write_stations(file, settings.stations);
   std::printf("sintonia-directory-bench: %s\n%u cores; %d s per phase, %d clients, %d stations "
               "(%.1f MB JSON)\n",
-              settings.binary.c_str(), std::thread::hardware_concurrency(), settings.seconds,
+              binary.c_str(), std::thread::hardware_concurrency(), settings.seconds,
               settings.clients, settings.stations,
               static_cast<double>(std::filesystem::file_size(file)) / (1 << 20));
   std::fflush(stdout);

@@ -130,6 +130,10 @@ void stop_all_on_signals() {
 }
 
 void stop_all() {
+  // Once: from the signal's thread or at the end of main, whichever comes first; the
+  // other waits here (until the process ends, after a signal).
+  static std::mutex stopping;
+  const std::lock_guard once(stopping);
   std::vector<pid_t> children;
   {
     auto &r = registry();
