@@ -3,13 +3,15 @@
 #   pg-cluster.sh start DIR   makes DIR (new or empty), runs initdb and the server there,
 #                             and prints the libpq URI of its database
 #   pg-cluster.sh stop DIR    stops that server and removes DIR
+#   pg-cluster.sh pause DIR   stops that server (fast: its sessions are ended) and keeps DIR
+#   pg-cluster.sh resume DIR  starts it again, on the same folder and socket
 # The server listens on a Unix socket in DIR only (no TCP port to collide with), and lets
 # local connections in without a password. PostgreSQL does not run as root: as root, the
 # cluster belongs to the system user sintonia-pg, made when missing; otherwise to the
 # caller. Every wait has a limit.
 set -euo pipefail
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+usage() { echo "usage: $0 start|stop|pause|resume DIR" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 action=$1
 dir=$2
@@ -35,6 +37,27 @@ bindir() {
 owner=()
 [ "$(id -u)" -ne 0 ] || owner=(runuser -u "$pg_user" --)
 as_owner() { "${owner[@]}" "$@"; }
+
+# Starts the server of the cluster in $dir (its binaries in $1).
+start_server() {
+  # The server's log lives in the folder the owner may write.
+  if ! as_owner "$1/pg_ctl" --pgdata="$dir/data" --log="$dir/data/server.log" --wait \
+      --timeout=30 --silent \
+      -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=off" \
+      start >/dev/null 2>&1; then
+    echo "the PostgreSQL server did not start:" >&2
+    as_owner cat "$dir/data/server.log" >&2 || true
+    exit 1
+  fi
+}
+
+# Refuses a folder this script did not make.
+check_marker() {
+  if [ ! -e "$dir/$marker" ]; then
+    echo "$dir was not made by $0" >&2
+    exit 1
+  fi
+}
 
 case "$action" in
 start)
@@ -65,15 +88,7 @@ start)
     cat "$dir/initdb.log" >&2
     exit 1
   fi
-  # The server's log lives in the folder the owner may write.
-  if ! as_owner "$bin/pg_ctl" --pgdata="$dir/data" --log="$dir/data/server.log" --wait \
-      --timeout=30 --silent \
-      -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=off" \
-      start >/dev/null 2>&1; then
-    echo "the PostgreSQL server did not start:" >&2
-    as_owner cat "$dir/data/server.log" >&2 || true
-    exit 1
-  fi
+  start_server "$bin"
   if ! timeout 30 "${owner[@]}" "$bin/createdb" --host="$dir/socket" --username="$db_role" \
       "$db_name" >&2; then
     echo "cannot create the database $db_name" >&2
@@ -83,10 +98,7 @@ start)
   ;;
 stop)
   [ -d "$dir" ] || exit 0
-  if [ ! -e "$dir/$marker" ]; then
-    echo "$dir was not made by $0" >&2
-    exit 1
-  fi
+  check_marker
   bin=$(bindir)
   if [ -e "$dir/data/postmaster.pid" ]; then
     as_owner "$bin/pg_ctl" --pgdata="$dir/data" --mode=fast --wait --timeout=30 --silent stop \
@@ -95,6 +107,16 @@ stop)
         --silent stop >/dev/null 2>&1 || true
   fi
   rm -rf "$dir"
+  ;;
+pause)
+  check_marker
+  as_owner "$(bindir)/pg_ctl" --pgdata="$dir/data" --mode=fast --wait --timeout=30 --silent stop \
+    >/dev/null
+  ;;
+resume)
+  check_marker
+  dir=$(cd "$dir" && pwd)
+  start_server "$(bindir)"
   ;;
 *)
   usage

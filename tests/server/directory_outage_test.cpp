@@ -1,0 +1,123 @@
+// A PostgreSQL directory whose connection is cut under it (the server ends the session, as
+// on a restart): every call fails at once, the pages answer from what the service holds,
+// clicks wait in their queue, and the connection is made again, by hand or by the keeper,
+// which then writes them. Runs when SINTONIA_TEST_PG gives a PostgreSQL server.
+#include "directory/directory.h"
+#include "directory/directory_keeper.h"
+#include "directory/sql_engine.h"
+#include "directory/sql_statement.h"
+#include "pages/catalogue_cache.h"
+#include "pages/station_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace station {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kNow = 1'700'000'000;
+
+class DirectoryOutage : public testing::Test {
+protected:
+  void SetUp() override {
+    const char *uri = std::getenv("SINTONIA_TEST_PG");
+    if (!uri || !*uri)
+      GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
+    admin_ = uri;
+    try {
+      auto engine = sql::open_engine(admin_);
+      engine->exec("DROP DATABASE IF EXISTS sintonia_outage_test WITH (FORCE)");
+      engine->exec("CREATE DATABASE sintonia_outage_test");
+    } catch (const DirectoryError &e) {
+      FAIL() << "cannot make the test database: " << e.what();
+    }
+    // Its own name, so that only its sessions are ended.
+    name_ = "sintonia-outage-" + std::to_string(getpid());
+    location_ = admin_ + (admin_.find('?') == std::string::npos ? "?" : "&") +
+                "dbname=sintonia_outage_test&application_name=" + name_;
+  }
+
+  // Ends every session of the directories under test, as a server restart does.
+  void cut() {
+    auto engine = sql::open_engine(admin_);
+    sql::Statement end(*engine, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                " WHERE application_name = ?1");
+    end.bind(1, name_);
+    ASSERT_TRUE(end.step());
+    ASSERT_GE(end.integer(0), 1);
+  }
+
+  std::string admin_, name_, location_;
+};
+
+TEST_F(DirectoryOutage, PagesAnswerFromWhatTheServiceHoldsAndClicksWait) {
+  Directory directory(location_);
+  for (int i = 1; i <= 3; ++i)
+    directory.add_station({"S" + std::to_string(i), "c", "g", kNow});
+  StationCache stations;
+  CatalogueCache catalogue;
+  ASSERT_TRUE(stations.read(directory, 1));
+  const auto page = catalogue.body(directory, 25, kNow, "h:1", {});
+
+  cut();
+  const auto start = Clock::now();
+  EXPECT_THROW(directory.station(1), DirectoryError);
+  EXPECT_TRUE(directory.lost());
+  EXPECT_THROW(directory.station(1), DirectoryError); // at once, not a new connection
+  const auto kept = stations.read(directory, 1);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->station.name, "S1");
+  EXPECT_THROW(stations.read(directory, 2), DirectoryError); // never read: no page
+  EXPECT_EQ(catalogue.body(directory, 25, kNow + 5, "h:1", {}), page);
+  EXPECT_THROW(catalogue.body(directory, 25, kNow + 5, "h:2", {}), DirectoryError);
+  ASSERT_TRUE(directory.queue_click({2, kNow}, "10.0.0.1"));
+  ASSERT_TRUE(directory.queue_click({3, kNow}, "10.0.0.1"));
+  EXPECT_EQ(directory.flush_clicks(), 0u);
+  EXPECT_EQ(directory.queued_clicks(), 2u);
+  EXPECT_EQ(directory.dropped_clicks(), 0u);
+  EXPECT_LT(Clock::now() - start, 2s);
+
+  ASSERT_TRUE(directory.reconnect(3));
+  EXPECT_FALSE(directory.lost());
+  EXPECT_EQ(directory.click_count(0, 0, kNow), 2);
+  EXPECT_EQ(directory.queued_clicks(), 0u);
+  EXPECT_EQ(stations.read(directory, 2)->station.name, "S2");
+}
+
+TEST_F(DirectoryOutage, TheKeeperConnectsAgainAndWritesTheQueuedClicks) {
+  Directory directory(location_);
+  directory.add_station({"S1", "c", "g", kNow});
+  std::mutex mutex;
+  std::string told;
+  DirectoryKeeper keeper(
+      directory,
+      [&](const std::string &message) {
+        const std::lock_guard lock(mutex);
+        told += message + "\n";
+      },
+      100ms);
+  cut();
+  ASSERT_TRUE(directory.queue_click({1, kNow}, "10.0.0.1"));
+  Directory other(location_);
+  const auto deadline = Clock::now() + 15s;
+  while (other.click_count(1, 0, kNow) == 0 && Clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(other.click_count(1, 0, kNow), 1);
+  EXPECT_FALSE(directory.lost());
+  keeper.stop();
+  const std::lock_guard lock(mutex);
+  EXPECT_NE(told.find("the database cannot be reached"), std::string::npos) << told;
+  EXPECT_NE(told.find("connected again"), std::string::npos) << told;
+}
+
+} // namespace
+} // namespace station
