@@ -108,6 +108,30 @@ TEST_F(SharedDirectory, TablesCarryTheirVersionAndANewerOneIsRefused) {
   EXPECT_EQ(kept->station(id)->name, "Radio Uno");
 }
 
+// A service that starts while another writes (here: an import in the middle of its
+// transaction) finds the tables of its version and waits for nothing.
+TEST_F(SharedDirectory, AServiceStartsWhileAnotherWrites) {
+  const std::string uri = fresh_database("sintonia_start_beside_test");
+  Directory writing(uri);
+  std::promise<void> written, done;
+  std::thread importing([&] {
+    writing.import_transaction([&](ImportTransaction &transaction) {
+      StationStream stream;
+      stream.address = stream.stream = "http://a.example/";
+      transaction.add(Station{0, "Alfa", "caption", "jazz", 1, false}, stream);
+      written.set_value();
+      done.get_future().wait_for(20s);
+    });
+  });
+  ASSERT_EQ(written.get_future().wait_for(10s), std::future_status::ready);
+  auto opened = std::async(std::launch::async, [&] { return Directory(uri).station_count(); });
+  const bool in_time = opened.wait_for(2s) == std::future_status::ready;
+  done.set_value();
+  importing.join();
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(opened.get(), 0); // the import was not yet committed when it counted
+}
+
 // Two imports at once, each by its own connection (its own service): the second waits for
 // the first to end, then numbers its stations after the first's.
 TEST_F(SharedDirectory, ImportsTakeTurns) {
