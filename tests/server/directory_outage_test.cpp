@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -25,6 +29,72 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kNow = 1'700'000'000;
+
+// A server on loopback that takes connections and never says a word, as a database server
+// whose machine stopped answering.
+class SilentServer {
+public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        listen(fd_, 8) != 0 || getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd wait{fd_, POLLIN, 0};
+        if (poll(&wait, 1, 50) == 1) {
+          const int peer = accept(fd_, nullptr, nullptr);
+          if (peer >= 0) {
+            const std::lock_guard lock(mutex_);
+            peers_.push_back(peer);
+            ++accepted_;
+          }
+        }
+      }
+    });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    if (thread_.joinable())
+      thread_.join();
+    for (const int peer : peers_)
+      close(peer);
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::mutex mutex_;
+  std::vector<int> peers_;
+  std::thread thread_;
+};
+
+// The value of `key` in a libpq URI's query, or nothing.
+std::string uri_setting(const std::string &uri, const std::string &key) {
+  const auto query = uri.find('?');
+  if (query == std::string::npos)
+    return {};
+  std::size_t at = query + 1;
+  while (at < uri.size()) {
+    const auto end = std::min(uri.find('&', at), uri.size());
+    const auto pair = uri.substr(at, end - at);
+    if (pair.starts_with(key + "="))
+      return pair.substr(key.size() + 1);
+    at = end + 1;
+  }
+  return {};
+}
 
 class DirectoryOutage : public testing::Test {
 protected:
@@ -117,6 +187,45 @@ TEST_F(DirectoryOutage, TheKeeperConnectsAgainAndWritesTheQueuedClicks) {
   const std::lock_guard lock(mutex);
   EXPECT_NE(told.find("the database cannot be reached"), std::string::npos) << told;
   EXPECT_NE(told.find("connected again"), std::string::npos) << told;
+}
+
+TEST_F(DirectoryOutage, NoCallWaitsWhileTheConnectionIsMadeAgain) {
+  // The silent server first, then the test's: each connection first waits there for its
+  // time limit (2 s), then reaches the real one.
+  const std::string socket = uri_setting(admin_, "host");
+  if (socket.empty() || socket[0] != '/')
+    GTEST_SKIP() << "SINTONIA_TEST_PG names no server on a Unix socket";
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  const std::string port = uri_setting(admin_, "port");
+  const std::string location =
+      "postgresql:///sintonia_outage_test?host=127.0.0.1," + socket + "&port=" +
+      std::to_string(silent.port()) + "," + (port.empty() ? "5432" : port) +
+      "&user=" + uri_setting(admin_, "user") + "&connect_timeout=2&application_name=" + name_;
+  Directory directory(location);
+  directory.add_station({"S1", "c", "g", kNow});
+  cut();
+  EXPECT_THROW(directory.station(1), DirectoryError);
+  ASSERT_TRUE(directory.lost());
+
+  const int before = silent.accepted();
+  std::atomic<bool> connected{false};
+  std::thread keeper([&] { connected = directory.reconnect(3); });
+  const auto deadline = Clock::now() + 5s;
+  while (silent.accepted() == before && Clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GT(silent.accepted(), before) << "the new connection never reached the silent server";
+  // While the new connection waits on the silent server, calls fail at once.
+  const auto start = Clock::now();
+  EXPECT_THROW(directory.station(1), DirectoryError);
+  EXPECT_TRUE(directory.queue_click({1, kNow}, "10.0.0.1"));
+  EXPECT_EQ(directory.flush_clicks(), 0u);
+  EXPECT_LT(Clock::now() - start, 500ms);
+  EXPECT_FALSE(connected.load());
+  keeper.join();
+  ASSERT_TRUE(connected.load());
+  EXPECT_EQ(directory.station(1)->name, "S1");
+  EXPECT_EQ(directory.click_count(1, 0, kNow), 1);
 }
 
 } // namespace
