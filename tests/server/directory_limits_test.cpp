@@ -3,13 +3,16 @@
 // Two Directory objects on one database are two services. Each case runs on an SQLite file
 // and, when SINTONIA_TEST_PG gives a PostgreSQL server, on a database of its own there.
 #include "directory/directory.h"
+#include "directory/directory_keeper.h"
 #include "directory/sql_engine.h"
 #include "directory/sql_statement.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <thread>
 
@@ -121,6 +124,38 @@ TEST_P(SharedDirectory, AFullQueueDropsAndCountsWhatComesOver) {
   EXPECT_EQ(service->dropped_clicks(), 2u);
   EXPECT_EQ(service->click_count(1, 0, kNow + 100), 50);
   EXPECT_TRUE(service->queue_click({1, kNow + 52}, "")); // room again
+}
+
+TEST_P(SharedDirectory, TheKeeperWritesTheQueueEachPeriodAndTellsWhatWasDropped) {
+  using namespace std::chrono_literals;
+  auto service = open(1);
+  auto other = open();
+  service->batch_clicks(true);
+  service->bound_click_queue(2);
+  std::mutex mutex;
+  std::string told;
+  DirectoryKeeper keeper(
+      *service,
+      [&](const std::string &message) {
+        const std::lock_guard lock(mutex);
+        told += message + "\n";
+      },
+      100ms);
+  int queued = 0;
+  for (int i = 0; i < 5; ++i)
+    queued += service->queue_click({1, kNow + i}, "");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (other->click_count(1, 0, kNow + 10) < queued &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_GE(queued, 2);
+  EXPECT_EQ(other->click_count(1, 0, kNow + 10), queued);
+  keeper.stop();
+  const std::lock_guard lock(mutex);
+  if (queued < 5) { // the keeper may have written some before the queue was full
+    EXPECT_NE(told.find(std::to_string(5 - queued) + " clicks dropped"), std::string::npos)
+        << told;
+  }
 }
 
 TEST_P(SharedDirectory, AClickOfAStationRemovedMeanwhileSpoilsNoBatch) {
