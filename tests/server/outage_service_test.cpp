@@ -1,6 +1,7 @@
-// The service on a PostgreSQL directory whose server stops for 20 s and starts again: the
+// Services on a PostgreSQL directory. Its server stops for 20 s and starts again: the
 // access, catalogue and player pages are answered all along, each within a second, from
 // what the service holds; the clicks made meanwhile are counted once the server is back.
+// Two services share it: a client's click and newsletter limits hold across both.
 // The server is a throwaway cluster of the test's own (scripts/pg-cluster.sh), so that no
 // other test loses its database; it runs when SINTONIA_TEST_PG says PostgreSQL is there.
 #include "directory/directory.h"
@@ -148,6 +149,39 @@ TEST_F(DirectoryOutageService, PagesAnsweredWhileTheDatabaseIsDownAndClicksCount
   EXPECT_EQ(service.stop(), 0);
   EXPECT_NE(service.standard_error().find("station directory: connected again"), std::string::npos)
       << service.standard_error();
+}
+
+TEST_F(DirectoryOutageService, TwoServicesHoldOneClientsLimitsTogether) {
+  ServiceProcess one, two;
+  std::string error;
+  ASSERT_TRUE(one.start({"--db", uri_}, error)) << error;
+  ASSERT_TRUE(two.start({"--db", uri_}, error)) << error;
+  const int first = one.port(0), second = two.port(0);
+  // "Radio Semaforo" (38): viewed on both, by this machine, one click.
+  const auto before = clicks(38);
+  EXPECT_EQ(ask(first, player(38)).status, 200);
+  EXPECT_EQ(ask(second, player(38)).status, 200);
+  // A catalogue asked of each writes what its service has queued.
+  EXPECT_EQ(ask(first, kCatalogue).status, 200);
+  EXPECT_EQ(ask(second, kCatalogue).status, 200);
+  EXPECT_EQ(clicks(38), before + 1);
+
+  // Five new newsletter addresses an hour from this machine, whichever service takes them.
+  auto subscribe = [](int port, int n) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2, 0);
+    client.set_read_timeout(5, 0);
+    const auto result = client.Post("/radio/SegnalaIndirizzo.asp",
+                                    "email=both" + std::to_string(n) + "%40example.it",
+                                    "application/x-www-form-urlencoded");
+    return result ? result->status : 0;
+  };
+  std::vector<int> statuses;
+  for (int n = 0; n < 8; ++n)
+    statuses.push_back(subscribe(n % 2 ? second : first, n));
+  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 200, 200, 429, 429, 429}));
+  EXPECT_EQ(one.stop(), 0);
+  EXPECT_EQ(two.stop(), 0);
 }
 
 } // namespace
