@@ -247,7 +247,8 @@ std::int64_t unix_now() {
 }
 
 // The clicks the directory holds since `since`, once they have stopped growing (clicks
-// may be written in batches): at most 10 s of waiting.
+// may be written in batches, a second's worth at a time): at most 30 s of waiting, and none
+// while nothing at all has come.
 std::int64_t settled_clicks(const std::string &db, std::int64_t since) {
   try {
     // An SQLite file may be locked a moment by the service's writes.
@@ -264,7 +265,7 @@ std::int64_t settled_clicks(const std::string &db, std::int64_t since) {
     auto &directory = *opened;
     std::int64_t last = -1;
     auto stable_since = Clock::now();
-    const auto until = Clock::now() + 10s;
+    const auto until = Clock::now() + 30s;
     while (Clock::now() < until) {
       std::int64_t count = last;
       try {
@@ -275,7 +276,7 @@ std::int64_t settled_clicks(const std::string &db, std::int64_t since) {
       if (count != last) {
         last = count;
         stable_since = Clock::now();
-      } else if (Clock::now() - stable_since >= 2s) {
+      } else if (count > 0 && Clock::now() - stable_since >= 3s) {
         break;
       }
       std::this_thread::sleep_for(250ms);
@@ -535,24 +536,33 @@ Figures run_postgresql(const Settings &settings, const std::string &work, const 
   return figures;
 }
 
-// Where the PostgreSQL setup's rate stops, from its phase's CPU.
-void say_limit(const char *what, const Phase &phase, int instances) {
+// Where a setup's rate stops, from its phase's CPU.
+void say_limit(const char *what, const Phase &phase) {
   const double cores = std::thread::hardware_concurrency();
-  std::printf("  %s: ", what);
-  if (phase.machine_cores >= 0.9 * cores)
-    std::printf("the machine's %.0f cores are full (%.2f busy): %d instances %.2f, "
-                "PostgreSQL %.2f, load generator %.2f, other processes %.2f; the instances "
-                "share the cores that one instance already used\n",
-                cores, phase.machine_cores, instances, phase.service_cores, phase.pg_cores,
-                phase.load_cores, other_cores(phase));
-  else if (phase.load_cores >= 0.9)
-    std::printf("the load generator (%.2f cores) is the limit\n", phase.load_cores);
+  std::printf("    %-22s machine %.2f of %.0f cores: instances %.2f, PostgreSQL %.2f, load "
+              "generator %.2f, other %.2f: ",
+              what, phase.machine_cores, cores, phase.service_cores, phase.pg_cores,
+              phase.load_cores, other_cores(phase));
+  if (phase.load_cores >= 0.9)
+    std::printf("the load generator's thread is full\n");
   else if (phase.pg_cores >= 0.9)
-    std::printf("PostgreSQL (%.2f cores) is the limit\n", phase.pg_cores);
+    std::printf("PostgreSQL is full\n");
+  else if (phase.machine_cores >= 0.85 * cores)
+    std::printf("the cores are full\n");
   else
-    std::printf("the cores are not full (machine %.2f of %.0f): the requests wait (the "
-                "directory's one connection per instance, commits)\n",
-                phase.machine_cores, cores);
+    std::printf("the cores are not full, the requests wait (commits, locks)\n");
+}
+
+// What one core of each part answers, from the CPU each request cost it.
+void say_per_core(const char *what, const Phase &phase, const char *unit, bool postgresql) {
+  const double rate = phase.load.rate();
+  if (rate <= 0)
+    return;
+  std::printf("    %-22s one instance core %7.0f %s", what,
+              phase.service_cores > 0 ? rate / phase.service_cores : 0.0, unit);
+  if (postgresql && phase.pg_cores > 0.01)
+    std::printf(", one PostgreSQL core %7.0f %s", rate / phase.pg_cores, unit);
+  std::printf("\n");
 }
 
 } // namespace
@@ -632,10 +642,17 @@ int main(int argc, char **argv) {
     std::printf("\n%d instances on PostgreSQL / 1 on SQLite (goal 2.5):\n", settings.instances);
     std::printf("  catalogue %.2f, player pages %.2f, clicks counted %.2f\n", catalogue, pages,
                 clicks);
-    if (catalogue < 2.5)
-      say_limit("catalogue", pg.catalogue, settings.instances);
-    if (pages < 2.5)
-      say_limit("player pages", pg.clicks, settings.instances);
+    std::printf("  where the limit sits (\"other\": the kernel's loopback TCP and other "
+                "programs on the machine):\n");
+    say_limit("catalogue, SQLite", sqlite.catalogue);
+    say_limit("catalogue, PostgreSQL", pg.catalogue);
+    say_limit("clicks, SQLite", sqlite.clicks);
+    say_limit("clicks, PostgreSQL", pg.clicks);
+    std::printf("  CPU per request, as rates per core:\n");
+    say_per_core("catalogue, SQLite", sqlite.catalogue, "requests/s", false);
+    say_per_core("catalogue, PostgreSQL", pg.catalogue, "requests/s", true);
+    say_per_core("clicks, SQLite", sqlite.clicks, "pages/s", false);
+    say_per_core("clicks, PostgreSQL", pg.clicks, "pages/s", true);
   }
   bench::stop_all();
   return 0;
