@@ -10,7 +10,7 @@ cp -n "$src/tests/server/import/"* "$work/corpus-$reader/" 2>/dev/null || true
 binary="$work/fuzz_$reader"
 sources=("$src/tests/fuzz/fuzz_$reader.cpp" "$server/import/playlist_reader.cpp" "$server/import/station_json_reader.cpp" "$server/import/import_reader.cpp"
          "$server/import/import_text.cpp" "$server/import/stream_address.cpp" "$server/import/station_import.cpp" "$server/import/station_fields.cpp"
-         "$server/directory/directory.cpp" "$server/directory/directory_streams.cpp" "$server/directory/directory_community.cpp" "$server/directory/seed.cpp" "$server/net/fetch_address.cpp"
+         "$server/directory/directory.cpp" "$server/directory/directory_clicks.cpp" "$server/directory/directory_streams.cpp" "$server/directory/directory_community.cpp" "$server/directory/seed.cpp" "$server/net/fetch_address.cpp"
          "$server/directory/sql_engine.cpp" "$server/directory/sqlite_engine.cpp" "$server/directory/pg_engine.cpp"
          "$server/text/cp1252.cpp" "$server/text/utf8.cpp" "$server/text/numbers.cpp" "$server/text/web_address.cpp"
          "$server/text/printable.cpp")
