@@ -98,17 +98,78 @@ IcecastStream::IcecastStream(QByteArray sound, int seconds, QByteArray contentTy
     , m_seconds(std::max(seconds, 1))
     , m_contentType(std::move(contentType))
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listen(0))
+        m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+// Its sockets are never inherited (the service and the recorder started by the test would
+// keep the port busy), and the port is taken again at once after a drop.
+bool IcecastStream::listen(int port)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
+        return false;
+    const int reuse = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
     socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(m_listener, 16) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return;
-    m_port = ntohs(address.sin_port);
-    m_acceptor = std::thread([this] { acceptLoop(); });
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_listener, 16) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    if (port == 0)
+        m_port = ntohs(address.sin_port);
+    return true;
+}
+
+bool IcecastStream::dropAndRefuse(int ms)
+{
+    if (m_port == 0 || !m_acceptor.joinable())
+        return false;
+    m_back = false;
+    m_gone = false;
+    m_dropFor = std::max(ms, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_gone && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return m_gone;
+}
+
+std::chrono::steady_clock::time_point IcecastStream::listeningAgainAt() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_backAt;
+}
+
+// On the acceptor's thread: the listeners' connections and the port closed, then, after
+// the time asked, the same port listened on again.
+void IcecastStream::goAway()
+{
+    const int ms = m_dropFor.exchange(-1);
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const int client : m_clients)
+            ::shutdown(client, SHUT_RDWR);
+    }
+    ::close(m_listener);
+    m_listener = -1;
+    m_gone = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int port = m_port;
+    for (int tries = 0; !m_stop && !listen(port) && tries < 200; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        const std::lock_guard lock(m_mutex);
+        m_backAt = std::chrono::steady_clock::now();
+    }
+    m_back = m_listener >= 0;
 }
 
 IcecastStream::~IcecastStream()
@@ -131,16 +192,28 @@ void IcecastStream::setTitles(std::vector<std::string> titles, int secondsEach)
 void IcecastStream::acceptLoop()
 {
     while (!m_stop) {
+        if (m_dropFor >= 0)
+            goAway();
+        if (m_listener < 0)
+            return;
         pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 100) <= 0)
+        if (::poll(&waiting, 1, 20) <= 0)
             continue;
-        const int socket = ::accept(m_listener, nullptr, nullptr);
+        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0)
             continue;
         timeval limit{0, 200000};
         ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_clients.push_back(socket);
+        }
         m_connections.emplace_back([this, socket] {
             serve(socket);
+            {
+                const std::lock_guard lock(m_mutex);
+                std::erase(m_clients, socket);
+            }
             ::close(socket);
         });
     }
@@ -192,9 +265,10 @@ void IcecastStream::serve(int socket)
     const double bytesPerSecond = double(m_mp3.size()) / m_seconds;
     double sent = 0;
     qsizetype offset = 0;
+    const double burst = std::max(8.0 * bytesPerSecond, 131072.0);
     while (!m_stop) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (sent > std::max(elapsed * bytesPerSecond + 8.0 * bytesPerSecond, elapsed * bytesPerSecond + 131072.0)) {
+        if (sent > elapsed * bytesPerSecond + burst) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }

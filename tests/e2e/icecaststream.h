@@ -9,7 +9,10 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,9 +43,19 @@ public:
     int liveRequests() const { return m_live.load(); }
     long long bytesSent() const { return m_sent.load(); }
 
+    // A station that goes away: every listener's connection is closed and the port stops
+    // listening (connections are refused), and after `ms` it listens again on the same
+    // port. Returns once it has gone; false when it could not.
+    bool dropAndRefuse(int ms);
+    // Whether it listens again after a drop, and since when.
+    bool listeningAgain() const { return m_back.load(); }
+    std::chrono::steady_clock::time_point listeningAgainAt() const;
+
 private:
+    bool listen(int port);
     void acceptLoop();
     void serve(int socket);
+    void goAway();
 
     QByteArray m_mp3;
     int m_seconds = 1;
@@ -54,6 +67,12 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_live{0};
     std::atomic<long long> m_sent{0};
+    std::atomic<int> m_dropFor{-1}; // ms, asked of the acceptor
+    std::atomic<bool> m_gone{false};
+    std::atomic<bool> m_back{false};
+    mutable std::mutex m_mutex;
+    std::vector<int> m_clients; // open connections of listeners
+    std::chrono::steady_clock::time_point m_backAt;
     std::thread m_acceptor;
     std::vector<std::thread> m_connections;
 };
