@@ -74,18 +74,20 @@ constexpr std::string_view kHlsScript =
     "})();\r\n"
     "</script>";
 
-// A relayed stream that drops (the station closed it, it fell silent for 10 s, the
-// network went away, the machine slept) is asked for again after 1, 2, 4 ... 30 s, for up
-// to 10 minutes, while the page says it is reconnecting; then the page says the station
-// cannot be reached. Each try first asks the relay for the head alone: a station that
-// answers with an error (404, 403) or a stream the engine cannot play is not tried again.
+// A short drop of the station is ridden out by the relay in the same stream; the page says
+// it is reconnecting while its sound waits. A relayed stream that ends (the relay gave the
+// station up, the network went away, the machine slept) or stops moving for 10 s is asked
+// for again after 1, 2, 4 ... 30 s, for up to 10 minutes, while the page says it is
+// reconnecting; then the page says the station cannot be reached. Each try first asks the
+// relay for the head alone: a station that answers with an error (404, 403) or a stream
+// the engine cannot play is not tried again.
 constexpr std::string_view kRelayPlayScript =
     "<script>\r\n"
     "(function () {\r\n"
     "  var audio = document.getElementById('flusso');\r\n"
     "  var box = document.getElementById('avviso');\r\n"
     "  var source = audio.getAttribute('src');\r\n"
-    "  var delay = 1, since = 0, timer = 0, over = false, lastTime = -1, still = 0;\r\n"
+    "  var delay = 1, since = 0, timer = 0, over = false, lastTime = -1, still = 0, played = false;\r\n"
     "  function say(text) {\r\n"
     "    box.textContent = text;\r\n"
     "    box.hidden = text === '';\r\n"
@@ -127,7 +129,13 @@ constexpr std::string_view kRelayPlayScript =
     "  audio.addEventListener('playing', function () {\r\n"
     "    delay = 1;\r\n"
     "    since = 0;\r\n"
+    "    played = true;\r\n"
     "    if (!over) say('');\r\n"
+    "  });\r\n"
+    "  // The sound ran out under a stream that stays open: the relay is bringing the\r\n"
+    "  // station back in the same stream.\r\n"
+    "  audio.addEventListener('waiting', function () {\r\n"
+    "    if (played && !over && !audio.paused) say('Riconnessione in corso\\u2026');\r\n"
     "  });\r\n"
     "  audio.addEventListener('error', function () {\r\n"
     "    if (over || timer) return;\r\n"
