@@ -8,6 +8,7 @@
 #include "icy_station.h"
 #include "net/fetcher.h"
 #include "relay/icy_reader.h"
+#include "relay/sound_backlog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace station {
 namespace {
@@ -266,7 +268,7 @@ class RelayDrop : public ::testing::TestWithParam<DropCase> {};
 TEST_P(RelayDrop, AListenersAnswerRidesOutAShortDropOrEndsOnARefusal) {
   const auto kind = GetParam().drop;
   RelayLimits limits = quick_limits();
-  limits.stall = 500ms;
+  limits.stall = 1000ms;
   limits.retry_every = 200ms;
   limits.grace = 3000ms;
   std::atomic<int> connections{0};
@@ -444,6 +446,42 @@ TEST(Relay, AskingTheHeadTakesNoListenersPlaceNorTheStationsOpening) {
   ASSERT_EQ(second.wait_for(0s), std::future_status::ready);
   EXPECT_EQ(second.get().content_type, "audio/aacp");
   EXPECT_EQ(radio.requests(), 1);
+}
+
+struct BacklogCase {
+  const char *what;
+  std::size_t capacity;
+  std::vector<std::string> added;
+  std::string type;
+  std::string expected;
+};
+
+TEST(SoundBacklog, KeepsTheLastSoundAndGivesMpegAudioFromAFrameHeader) {
+  const std::string frame = "\xFF\xFB\x90\x64"; // the head of an MP3 frame
+  const std::vector<BacklogCase> cases = {
+      {"the stream from its start, its opening as it is", 16, {"ID3", "tag" + frame}, "audio/mpeg",
+       "ID3tag" + frame},
+      {"cut: MP3 from the first frame header", 10, {"abcdefgh", "xy" + frame + "zz"}, "audio/mpeg",
+       frame + "zz"},
+      {"cut: AAC in ADTS too", 8, {"0123456789", "q\xFF\xF1pp"}, "audio/aacp; x=1", "\xFF\xF1pp"},
+      {"cut: no frame header in it, all of it", 6, {"0123456789"}, "audio/mpeg", "456789"},
+      {"cut: other types as they are", 6, {"OggS01", "2345"}, "application/ogg", "012345"},
+      {"bounded across the ring's end, the oldest leaving first", 5, {"abc", "def", "gh"}, "audio/ogg",
+       "defgh"},
+      {"no room at all: nothing kept", 0, {"abc"}, "audio/mpeg", ""},
+  };
+  for (const auto &c : cases) {
+    SoundBacklog backlog(c.capacity);
+    for (const auto &piece : c.added)
+      backlog.add(piece);
+    EXPECT_LE(backlog.size(), c.capacity) << c.what;
+    EXPECT_EQ(backlog.recent(c.type), c.expected) << c.what;
+  }
+  SoundBacklog cleared(8);
+  cleared.add("0123456789");
+  cleared.clear();
+  cleared.add("ab" + frame);
+  EXPECT_EQ(cleared.recent("audio/mpeg"), "ab" + frame); // a new start after a clear
 }
 
 } // namespace
