@@ -106,8 +106,14 @@ struct RelayHub::Relay {
         [self](FetchResult result) { self->on_done(result); }};
     const auto id = self->fetcher->start_stream(FetchRequest(self->address, fetch, self->reach),
                                                 std::move(handlers));
-    const std::lock_guard lock(self->mutex);
-    self->id = id;
+    bool left = false;
+    {
+      const std::lock_guard lock(self->mutex);
+      self->id = id;
+      left = self->phase == Phase::Ended; // left by the hub while this try was being made
+    }
+    if (left)
+      self->fetcher->cancel(id);
   }
 
   // Of the locked relay: a body for a new listener (the backlog in it first), or why not.

@@ -448,6 +448,38 @@ TEST(Relay, AskingTheHeadTakesNoListenersPlaceNorTheStationsOpening) {
   EXPECT_EQ(radio.requests(), 1);
 }
 
+TEST(Relay, AStationWhoseAddressChangesWhileItIsAwayEndsItsListenersAtOnce) {
+  std::atomic<int> connections{0};
+  std::atomic<std::size_t> sent{0};
+  Upstream away([&](const std::string &, Upstream::Peer &peer) {
+    if (++connections == 1)
+      icy_for(peer, 300ms, "Prima", sent); // then closes, and every later connection too
+  });
+  Upstream moved([](const std::string &, Upstream::Peer &peer) {
+    test::serve_icy(peer, {1000, 5ms, 1000ms, "Nuova "});
+  });
+  Fetcher fetcher(AddressPolicy{{away.allow_entry(), moved.allow_entry()}, {}});
+  RelayLimits limits = quick_limits();
+  limits.retry_every = 200ms;
+  limits.grace = 10000ms;
+  RelayHub hub(fetcher, limits);
+
+  auto old_listener = join(hub, "21", away.url("/live"));
+  ASSERT_EQ(old_listener.status, 200);
+  ASSERT_GE(listen(*old_listener.body, 5000).size(), 5000u);
+  ASSERT_TRUE(away.wait_for_requests(2, 5000ms)); // away, and tried again
+  const auto changed = Clock::now();
+  auto new_listener = join(hub, "21", moved.url("/live"));
+  ASSERT_EQ(new_listener.status, 200);
+  bool ended = false;
+  EXPECT_TRUE(eventually([&] {
+    take(*old_listener.body, &ended);
+    return ended;
+  }, 3000ms));
+  EXPECT_LT(Clock::now() - changed, limits.grace / 4);
+  EXPECT_GE(listen(*new_listener.body, 5000).size(), 5000u);
+}
+
 struct BacklogCase {
   const char *what;
   std::size_t capacity;
