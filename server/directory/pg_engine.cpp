@@ -1,6 +1,7 @@
 // The PostgreSQL engine of the station directory, through libpq: the same tables as the
-// SQLite file, the search's table as a view over them, and a function that folds the
-// ASCII letters as SQLite's NOCASE does, so that both engines compare and order alike.
+// SQLite file (the search's table in pg_search_schema.h), and a function that folds the
+// ASCII letters as SQLite's NOCASE does, so that both engines compare and order alike:
+// lower() in the "C" collation changes the 26 letters A to Z alone, byte by byte.
 #include "directory/engines.h"
 
 #include "directory/directory.h"
@@ -21,8 +22,7 @@ namespace {
 // services may open one database at once.
 constexpr const char *kSchema = R"sql(
 CREATE OR REPLACE FUNCTION ascii_fold(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT
-  PARALLEL SAFE AS $$ SELECT translate(t, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ',
-                                          'abcdefghijklmnopqrstuvwxyz') $$;
+  PARALLEL SAFE AS $$ SELECT lower(t COLLATE "C") $$;
 CREATE TABLE IF NOT EXISTS stations (
   id BIGINT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -51,6 +51,9 @@ CREATE TABLE IF NOT EXISTS newsletter (
 CREATE UNIQUE INDEX IF NOT EXISTS newsletter_by_address
   ON newsletter ((ascii_fold(address) COLLATE "C"));
 CREATE INDEX IF NOT EXISTS stations_by_name ON stations ((ascii_fold(name) COLLATE "C"));
+-- Made with an earlier ascii_fold of the same results: built again with this one.
+REINDEX INDEX newsletter_by_address;
+REINDEX INDEX stations_by_name;
 CREATE INDEX IF NOT EXISTS stations_by_date ON stations(created_at);
 CREATE TABLE IF NOT EXISTS streams (
   station_id BIGINT PRIMARY KEY REFERENCES stations(id) ON DELETE CASCADE,
@@ -93,13 +96,6 @@ CREATE TABLE IF NOT EXISTS newsletter_additions (
 );
 CREATE INDEX IF NOT EXISTS newsletter_additions_by_client ON newsletter_additions(client, added_at);
 CREATE INDEX IF NOT EXISTS newsletter_additions_by_time ON newsletter_additions(added_at);
-CREATE OR REPLACE VIEW finder AS SELECT s.id AS station_id, COALESCE(c.clickcount, 0) AS clicks,
-  s.name AS name, s.name || ' ' || s.caption || ' ' || s.genre AS words,
-  COALESCE(t.country, '') AS country, COALESCE(c.language, '') AS language,
-  COALESCE(c.tags, s.genre) AS tags, COALESCE(t.codec, '') AS codec,
-  COALESCE(t.bitrate, 0) AS bitrate
-  FROM stations s LEFT JOIN streams t ON t.station_id = s.id
-  LEFT JOIN community c ON c.station_id = s.id WHERE s.hidden = 0;
 )sql";
 
 // What every session of the service sets: a statement that runs longer fails.

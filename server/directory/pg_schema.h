@@ -8,9 +8,12 @@
 #pragma once
 
 #include "directory/directory.h"
+#include "directory/pg_search_schema.h"
 #include "directory/sql_statement.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace station {
@@ -23,7 +26,9 @@ public:
 
 namespace sql {
 
-inline constexpr std::int64_t kPgSchemaVersion = 1;
+// 2: the search's table kept by triggers, with its indexes (pg_search_schema.h), and
+//    ascii_fold by lower() in the "C" collation, which folds the ASCII letters alone.
+inline constexpr std::int64_t kPgSchemaVersion = 2;
 
 // Advisory lock keys, one per shared task.
 inline constexpr std::int64_t kSchemaLock = 7531902415;  // making and upgrading the tables
@@ -54,8 +59,19 @@ inline std::int64_t pg_schema_version(Engine &engine) {
   return version;
 }
 
+// Says once in the process's log when the search has no trigram indexes, since the server
+// would not make the pg_trgm extension: every search then reads all the stations.
+inline void tell_when_search_is_slow(Engine &engine) {
+  static std::atomic<bool> told{false};
+  Statement found(engine, kPgSearchHasTrigrams);
+  if (found.step() && found.integer(0) == 0 && !told.exchange(true))
+    std::fprintf(stderr, "station directory: the pg_trgm extension could not be made, the"
+                         " station search reads every station (slower)\n");
+}
+
 // Brings the database's tables to kPgSchemaVersion with `tables` (statements that make
-// what is missing, safe to run again); throws DirectoryTooNew for a newer version.
+// what is missing, safe to run again) and the search's table after them; throws
+// DirectoryTooNew for a newer version.
 inline void upgrade_pg_schema(Engine &engine, const std::string &tables) {
   const auto too_new = [](std::int64_t found) {
     return DirectoryTooNew("station directory was written by a newer service (schema " +
@@ -77,6 +93,7 @@ inline void upgrade_pg_schema(Engine &engine, const std::string &tables) {
       throw too_new(found);
     if (found < kPgSchemaVersion) {
       engine.exec(tables);
+      engine.exec(kPgSearchSchema);
       Statement mark(engine, engine.replace_into("meta", {"key", "value"}, "key"));
       mark.bind(1, std::string("schema_version"))
           .bind(2, std::to_string(kPgSchemaVersion))
@@ -87,6 +104,7 @@ inline void upgrade_pg_schema(Engine &engine, const std::string &tables) {
     engine.rollback();
     throw;
   }
+  tell_when_search_is_slow(engine);
 }
 
 } // namespace sql

@@ -265,6 +265,97 @@ TEST_P(DirectoryContract, FindCombinesItsPartsMostClickedFirst) {
   EXPECT_EQ(top[1].id, gone); // 30
 }
 
+// The search follows stations changed after they were written (renamed, moved to another
+// country and codec, clicked more, hidden, shown again, deleted), compares texts with the
+// ASCII letters folded and every other byte as it is, and orders equal clicks by the
+// folded name, then by number.
+TEST_P(DirectoryContract, FindFollowsChangesAndFoldsOnlyAsciiLetters) {
+  auto directory = open();
+  directory->import_transaction([](ImportTransaction &transaction) {
+    transaction.drop_demo();
+    add_copied(transaction, 1, {"Caffè Notte", "IT", "italiano", "lounge", "MP3", 128, 7}, 1);
+    add_copied(transaction, 2, {"ÉTOILE 50%", "FR", "Français", "chanson", "AAC", 96, 7}, 1);
+    add_copied(transaction, 3, {"beta_uno", "IT", "italiano", "pop", "MP3", 128, 7}, 1);
+    add_copied(transaction, 4, {"Alfa \\ Rete", "IT", "", "", "", 0, 7}, 1);
+    add_copied(transaction, 5, {"alfa \\ rete", "DE", "deutsch", "pop", "OGG", 320, 7}, 1);
+    add_copied(transaction, 6, {"Zeta", "DE", "deutsch", "news", "MP3", 64, 1}, 1);
+  });
+  directory->import_transaction([](ImportTransaction &transaction) {
+    // Zeta is renamed and moved, and clicked most; beta_uno is no longer copied.
+    const auto zeta = *transaction.copied("uuid-6");
+    transaction.update({zeta.station.id, "Zeta Nuova", "Zeta Nuova", "", kNow, false},
+                       {zeta.stream.address, zeta.stream.stream, "", "AT", "AAC", 192});
+    for (const int n : {1, 2, 4, 5, 6}) {
+      const auto id = transaction.copied("uuid-" + std::to_string(n))->station.id;
+      auto facts = *transaction.facts(id);
+      if (n == 6)
+        facts.clickcount = 50;
+      transaction.set_facts(id, facts, 2);
+    }
+    EXPECT_EQ(transaction.settle(2), 5);
+  });
+  directory->import_transaction([](ImportTransaction &transaction) {
+    // Afterwards only the stream of ÉTOILE changes: another country.
+    const auto etoile = *transaction.copied("uuid-2");
+    transaction.update(etoile.station, {etoile.stream.address, etoile.stream.stream, "", "BE",
+                                        etoile.stream.codec, etoile.stream.bitrate});
+  });
+  struct Case {
+    const char *what;
+    StationQuery query;
+    std::vector<std::string> names;
+    std::int64_t total;
+  };
+  const auto q = [](std::string text, std::string country, std::string language, std::string tag,
+                    std::string codec, std::int64_t bitrate, int offset = 0, int limit = 50) {
+    return StationQuery{std::move(text), std::move(country), std::move(language), std::move(tag),
+                        std::move(codec), bitrate, offset, limit};
+  };
+  // Equal clicks: "Alfa \\ Rete" and "alfa \\ rete" fold alike (by number then),
+  // "caffè" before "étoile", whose first letter is not ASCII and sorts after them all.
+  const std::vector<std::string> all = {"Zeta Nuova", "Alfa \\ Rete", "alfa \\ rete",
+                                        "Caffè Notte", "ÉTOILE 50%"};
+  const std::vector<Case> cases = {
+      {"everything, the changed one first", q("", "", "", "", "", 0), all, 5},
+      {"a page of two", q("", "", "", "", "", 0, 2, 2), {"alfa \\ rete", "Caffè Notte"}, 5},
+      {"the last page", q("", "", "", "", "", 0, 4, 2), {"ÉTOILE 50%"}, 5},
+      {"no page", q("", "", "", "", "", 0, 0, 0), {}, 5},
+      {"renamed", q("nuova", "", "", "", "", 0), {"Zeta Nuova"}, 1},
+      {"moved to another country", q("", "AT", "", "", "", 0), {"Zeta Nuova"}, 1},
+      {"no longer in its country", q("", "DE", "", "", "", 0), {"alfa \\ rete"}, 1},
+      {"only its stream changed", q("", "BE", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"nor in the stream's old one", q("", "FR", "", "", "", 0), {}, 0},
+      {"another codec", q("", "", "", "", "aac", 0), {"Zeta Nuova", "ÉTOILE 50%"}, 2},
+      {"another bitrate", q("", "", "", "", "", 192), {"Zeta Nuova", "alfa \\ rete"}, 2},
+      {"hidden by the copy", q("beta", "", "", "", "", 0), {}, 0},
+      {"accented letters as they are", q("caffè", "", "", "", "", 0), {"Caffè Notte"}, 1},
+      {"accented capitals are not folded", q("CAFFÈ", "", "", "", "", 0), {}, 0},
+      {"ASCII letters beside them are", q("éTOILE", "", "", "", "", 0), {}, 0},
+      {"the same bytes", q("ÉtOiLe", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"language outside ASCII", q("", "", "FRANÇAIS", "", "", 0), {}, 0},
+      {"language, ASCII folded", q("", "", "FRANç", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"a backslash is a letter", q("\\ r", "", "", "", "", 0),
+       {"Alfa \\ Rete", "alfa \\ rete"}, 2},
+      {"two backslashes are two letters", q("\\\\", "", "", "", "", 0), {}, 0},
+      {"a percent sign is a letter", q("50%", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"a lone percent sign", q("%", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"an underscore is a letter", q("_u", "", "", "", "", 0), {}, 0},
+      {"a tag of two letters", q("", "", "", "po", "", 0), {"alfa \\ rete"}, 1},
+      {"a text of one letter", q("z", "", "", "", "", 0), {"Zeta Nuova"}, 1},
+      {"parts that all hold", q("rete", "DE", "deutsch", "pop", "ogg", 320),
+       {"alfa \\ rete"}, 1},
+      {"one part that does not", q("rete", "DE", "deutsch", "pop", "ogg", 321), {}, 0},
+  };
+  for (const auto &c : cases) {
+    const StationPage page = directory->find(c.query);
+    std::vector<std::string> names;
+    for (const auto &s : page.stations)
+      names.push_back(s.name);
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_EQ(page.total, c.total) << c.what;
+  }
+}
+
 TEST_P(DirectoryContract, ImportTransactionIsAllOrNothing) {
   auto directory = open();
   std::int64_t first = 0;

@@ -82,10 +82,10 @@ TEST_F(SharedDirectory, TablesCarryTheirVersionAndANewerOneIsRefused) {
     bool too_new;
   };
   const std::vector<Case> cases = {
-      {"2", "station directory was written by a newer service (schema 2, this service knows 1)",
+      {"3", "station directory was written by a newer service (schema 3, this service knows 2)",
        true},
       {"99999", "station directory was written by a newer service (schema 99999, this service "
-                "knows 1)",
+                "knows 2)",
        true},
       {"x1", "station directory: unreadable schema version \"x1\"", false},
       {"", "station directory: empty schema version", false},
@@ -106,6 +106,59 @@ TEST_F(SharedDirectory, TablesCarryTheirVersionAndANewerOneIsRefused) {
   }
   // Nothing of it was changed, and the service of that version still reads it.
   EXPECT_EQ(kept->station(id)->name, "Radio Uno");
+}
+
+// Tables of version 1, whose search read a view over the stations and whose ascii_fold
+// folded with translate(), are brought up with their stations searchable, in the same
+// order, and the search follows the stations changed afterwards.
+TEST_F(SharedDirectory, UpgradeFromTheSearchViewKeepsTheStationsSearchable) {
+  const std::string uri = fresh_database("sintonia_search_upgrade_test");
+  const auto find = [](Directory &directory, const std::string &text) {
+    StationQuery query;
+    query.text = text;
+    std::vector<std::string> names;
+    const auto page = directory.find(query);
+    for (const auto &s : page.stations)
+      names.push_back(s.name);
+    EXPECT_EQ(page.total, static_cast<std::int64_t>(names.size())) << text;
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  {
+    Directory before(uri);
+    before.import_transaction([](ImportTransaction &transaction) { transaction.drop_demo(); });
+    for (const auto *name : {"Radio Uno", "radio due", "Radio Çentro", "Onda 100%"})
+      before.add_station({name, name, "pop", 1});
+  }
+  auto engine = sql::open_engine(uri);
+  engine->exec(R"sql(
+    DROP TABLE finder;
+    DROP FUNCTION finder_refresh(BIGINT), finder_follow_station(), finder_follow_part() CASCADE;
+    DROP EXTENSION IF EXISTS pg_trgm;
+    CREATE OR REPLACE FUNCTION ascii_fold(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT
+      PARALLEL SAFE AS $$ SELECT translate(t, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ',
+                                              'abcdefghijklmnopqrstuvwxyz') $$;
+    CREATE VIEW finder AS SELECT s.id AS station_id, COALESCE(c.clickcount, 0) AS clicks,
+      s.name AS name, s.name || ' ' || s.caption || ' ' || s.genre AS words,
+      COALESCE(t.country, '') AS country, COALESCE(c.language, '') AS language,
+      COALESCE(c.tags, s.genre) AS tags, COALESCE(t.codec, '') AS codec,
+      COALESCE(t.bitrate, 0) AS bitrate
+      FROM stations s LEFT JOIN streams t ON t.station_id = s.id
+      LEFT JOIN community c ON c.station_id = s.id WHERE s.hidden = 0;
+    UPDATE meta SET value = '1' WHERE key = 'schema_version';
+  )sql");
+  ASSERT_EQ(sql::pg_schema_version(*engine), 1);
+
+  Directory after(uri);
+  EXPECT_EQ(sql::pg_schema_version(*engine), sql::kPgSchemaVersion);
+  EXPECT_EQ(integer_of(*engine, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'finder'"), 1);
+  EXPECT_EQ(integer_of(*engine, sql::kPgSearchHasTrigrams), 1);
+  EXPECT_EQ(find(after, "RADIO"), (Names{"radio due", "Radio Uno", "Radio Çentro"}));
+  EXPECT_EQ(find(after, "çentro"), Names{});
+  EXPECT_EQ(find(after, "0%"), (Names{"Onda 100%"}));
+  const auto tre = after.add_station({"Radio Tre", "tre", "jazz", 2});
+  EXPECT_EQ(find(after, "tre"), (Names{"Radio Tre"}));
+  EXPECT_EQ(after.station(tre)->name, "Radio Tre");
 }
 
 // A service that starts while another writes (here: an import in the middle of its
