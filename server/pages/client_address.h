@@ -2,7 +2,8 @@
 // newsletter_gate.h). The service listens on loopback, where any local
 // program may connect from any address of 127.0.0.0/8 (or ::1) it likes:
 // counted by address, one program would be a hundred clients. So every
-// loopback peer is the same client, this machine.
+// loopback peer is the same client, this machine. Behind a reverse proxy named with
+// --proxy, the address given here is the visitor the proxy names (forwarded_client.h).
 #pragma once
 
 #include <string>

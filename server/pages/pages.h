@@ -31,7 +31,7 @@ struct PageRequest {
   std::string host;         // the mirror or site as the client named it (query.h)
   FaultState fault;         // the fault of this port
   std::int64_t now = 0;     // seconds since the epoch
-  std::string client{};     // the client's address, "127.0.0.1"
+  std::string client{};     // the visitor's address, "127.0.0.1" (forwarded_client.h)
   bool from_elsewhere = false; // sent by a page of another site (an <img>, a link)
 };
 

@@ -110,6 +110,12 @@ std::string apply(std::string_view name, std::string_view value, Options &option
     options.import_path = value;
   else if (name == "--host-name")
     options.host_names.emplace_back(value);
+  else if (name == "--proxy") {
+    const auto address = parse_inet_address(value);
+    if (!address)
+      return "not an IP address: " + std::string(value);
+    options.proxies.push_back(*address);
+  }
   else if (name == "--allow-fetch") {
     if (!parse_host_port(value))
       return "expected HOST:PORT or [IPv6]:PORT";
@@ -238,6 +244,11 @@ The local station service of Sintonia: six mirrors and four sites on 127.0.0.1.
   --host-name NAME       also answer requests for NAME (the mirrors' or sites' name
                          in the client's address file); 127.0.0.1, localhost and
                          names under .localhost and .test always (repeatable)
+  --proxy ADDRESS        a reverse proxy in front of this instance, by its IP address
+                         (v4 or v6, repeatable): a request from it is counted as the
+                         visitor that its X-Forwarded-For (the last address) or
+                         Forwarded header names, for the click and newsletter limits;
+                         every other peer's headers are ignored
   --fault PORT=MODE      start with a fault; PORT: 1..6, mirrorN, siteN or a site
                          name; MODE: none, refuse, title, slow, garble (repeatable)
   --slow-ms MS           delay of the slow fault (default 20000)

@@ -1,6 +1,7 @@
 // The command line of sintonia-station-service.
 #pragma once
 
+#include "http/forwarded_client.h"
 #include "pages/endpoint.h"
 #include "pages/faults.h"
 
@@ -30,6 +31,9 @@ struct Options {
   std::vector<int> mirrors;
   bool sites = false;
   std::vector<std::string> host_names; // more names the Host header may give (host_names.h)
+  // The reverse proxies in front of this instance (--proxy): a request from one of them is
+  // counted as the visitor its proxy names (forwarded_client.h).
+  std::vector<InetAddress> proxies;
   std::vector<std::string> allow_fetch; // "HOST:PORT" the fetcher may reach whatever its class
   // The community radio directory's servers, tried in this order ("http(s)://host[:port]");
   // empty: found through DNS. directory_copy false (--directory-source none): no copy at all.

@@ -206,6 +206,7 @@ int run_service(const Options &options) {
   Shutdown shutdown;
   Service service(*directory, news, faults, log, options.control, HostNames(options.host_names));
   service.report_plays(community_clicks.get());
+  service.trust_proxies(options.proxies);
   Listeners listeners(
       options.ports,
       [&service](Endpoint e, int port, const HttpRequest &request) {

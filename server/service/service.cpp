@@ -85,7 +85,7 @@ Reply Service::answer(Endpoint endpoint, int port, const HttpRequest &request,
                          request_host(host ? *host : std::string(), port),
                          fault,
                          now,
-                         request.client,
+                         forwarded_client(request, proxies_),
                          from_another_site};
   Reply reply;
   try {

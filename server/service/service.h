@@ -10,6 +10,7 @@
 #include "pages/endpoint.h"
 #include "pages/faults.h"
 #include "service/host_names.h"
+#include "http/forwarded_client.h"
 #include "http/http_server.h"
 #include "news/news_store.h"
 #include "pages/newsletter_gate.h"
@@ -20,6 +21,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace station {
 
@@ -34,6 +37,8 @@ public:
   // their streams (none: their pages play the stations' own addresses).
   // Before attach(): the plays of copied stations are told to the community directory.
   void report_plays(ClickReporter *reporter) { community_clicks_ = reporter; }
+  // Before attach(): the reverse proxies whose requests count as the visitor they name.
+  void trust_proxies(std::vector<InetAddress> proxies) { proxies_ = std::move(proxies); }
   void attach(PortSwitch &ports, const Placeholders &sites, const std::string &addresses,
               StreamCache *streams = nullptr, RelayHub *relays = nullptr);
 
@@ -58,6 +63,7 @@ private:
   RequestLog &log_;
   const bool control_enabled_;
   HostNames hosts_; // its own ports are set once, by attach()
+  std::vector<InetAddress> proxies_;
   ClickGate clicks_;
   NewsletterGate newsletter_;
   CatalogueCache catalogue_;

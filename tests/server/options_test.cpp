@@ -38,6 +38,19 @@ TEST(Options, AddressesTheFetcherMayReach) {
   EXPECT_NE(usage_text().find("--allow-fetch HOST:PORT"), std::string::npos);
 }
 
+TEST(Options, ReverseProxies) {
+  EXPECT_TRUE(parse({}).options.proxies.empty());
+  const auto parsed = parse({"--proxy", "127.0.0.1", "--proxy=::1", "--proxy", "2001:DB8::5"});
+  ASSERT_EQ(parsed.error, "");
+  std::vector<std::string> named;
+  for (const auto &address : parsed.options.proxies)
+    named.push_back(inet_address_text(address));
+  EXPECT_EQ(named, (std::vector<std::string>{"127.0.0.1", "::1", "2001:db8::5"}));
+  EXPECT_EQ(parse({"--proxy", "proxy.example.net"}).error,
+            "--proxy: not an IP address: proxy.example.net");
+  EXPECT_NE(usage_text().find("--proxy ADDRESS"), std::string::npos);
+}
+
 TEST(Options, CommunityDirectorySource) {
   const auto found = parse({});
   EXPECT_TRUE(found.options.directory_copy); // the real directory, its servers found through DNS
@@ -109,6 +122,12 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
       {"--allow-fetch", "127.0.0.1:0"},
       {"--allow-fetch", "[::1]"},
       {"--allow-fetch="},
+      {"--proxy", "localhost"},
+      {"--proxy", "[::1]"},
+      {"--proxy", "127.0.0.1:8080"},
+      {"--proxy", "127.0.0.0/8"},
+      {"--proxy="},
+      {"--proxy"},
       {"--frobnicate", "1"},
   };
   for (const auto &args : bad) {
