@@ -71,7 +71,8 @@ AddressClass embedded(std::uint32_t ipv4) {
 } // namespace
 
 std::optional<IpAddress> parse_ip_literal(std::string_view text) {
-  if (text.empty() || text.size() > INET6_ADDRSTRLEN)
+  // inet_pton reads up to the first zero byte: "1.2.3.4\0junk" is not an address.
+  if (text.empty() || text.size() > INET6_ADDRSTRLEN || text.find('\0') != text.npos)
     return std::nullopt;
   const std::string copy(text);
   std::uint8_t bytes[16];

@@ -57,7 +57,9 @@ TEST(AddressClass, OfEachKindOfAddress) {
     ASSERT_TRUE(address) << c.address;
     EXPECT_EQ(classify(*address), c.kind) << c.address;
   }
-  for (const char *bad : {"", "localhost", "1.2.3", "1.2.3.4.5", "[::1]", "::ffff:1.2.3.256"})
+  using namespace std::string_view_literals;
+  for (const std::string_view bad : {""sv, "localhost"sv, "1.2.3"sv, "1.2.3.4.5"sv, "[::1]"sv,
+                                     "::ffff:1.2.3.256"sv, "1.2.3.4\0.5"sv, "::1\0"sv})
     EXPECT_FALSE(parse_ip_literal(bad)) << bad;
 }
 
