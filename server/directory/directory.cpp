@@ -224,6 +224,16 @@ Directory::Subscription Directory::subscribe(const std::string &address, std::in
         result = Subscription::TooMany;
         return;
       }
+    }
+    // Another service may add the same address between the look above and here: then it
+    // is there, and this one adds nothing.
+    Statement insert(*engine_, "INSERT INTO newsletter (address, subscribed_at) VALUES (?1, ?2)"
+                               " ON CONFLICT DO NOTHING RETURNING 1");
+    if (!insert.bind(1, address).bind(2, now).step()) {
+      result = Subscription::AlreadyThere;
+      return;
+    }
+    if (limit) {
       Statement addition(*engine_,
                          "INSERT INTO newsletter_additions (client, added_at) VALUES (?1, ?2)");
       addition.bind(1, limit->client).bind(2, now).step();
@@ -233,8 +243,6 @@ Directory::Subscription Directory::subscribe(const std::string &address, std::in
       Statement idle(*engine_, "DELETE FROM newsletter_clients WHERE touched_at <= ?1");
       idle.bind(1, now - limit->period).step();
     }
-    Statement insert(*engine_, "INSERT INTO newsletter (address, subscribed_at) VALUES (?1, ?2)");
-    insert.bind(1, address).bind(2, now).step();
   });
   return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -220,6 +221,9 @@ public:
   // reached in `connect_timeout` seconds.
   bool lost();
   bool reconnect(int connect_timeout);
+  // A statement that the database server has not answered in `deadline` fails, and the
+  // connection counts as lost; kStatementDeadline of sql_engine.h unless told.
+  void deadline_statements(std::chrono::milliseconds deadline);
 
   // Empty fields for an edition without settings.
   Trailer trailer(int edition);
@@ -240,7 +244,9 @@ public:
   // Whether the directory still holds the demo stations of its first start.
   bool holds_demo();
   // Runs `work` in one transaction: all of its changes, or none when it
-  // throws (the exception is passed on).
+  // throws (the exception is passed on). Imports of services that share the database take
+  // turns: this one waits for another's to end, however long, in short waits between which
+  // the directory answers its other callers.
   void import_transaction(const std::function<void(ImportTransaction &)> &work);
 
   std::optional<std::string> meta(const std::string &key);
@@ -270,6 +276,7 @@ private:
   std::atomic<std::size_t> bound_{kClickQueueBound};
   std::atomic<std::uint64_t> dropped_{0};
   std::atomic<std::uint64_t> transactions_{0};
+  std::atomic<std::int64_t> deadline_ms_{0}; // 0: the engine's own
 };
 
 // The directory file at `path`, opened (and created when new) as the user's own: its

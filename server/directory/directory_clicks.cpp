@@ -114,11 +114,19 @@ bool Directory::reconnect(int connect_timeout) {
   } catch (const DirectoryError &) {
     return false;
   }
+  if (const auto deadline = deadline_ms_.load(); deadline > 0)
+    fresh->set_deadline(std::chrono::milliseconds(deadline));
   {
     const std::lock_guard lock(mutex_);
     engine_.swap(fresh);
   }
   return true; // the lost connection is closed here, outside the directory's mutex
+}
+
+void Directory::deadline_statements(std::chrono::milliseconds deadline) {
+  const std::lock_guard lock(mutex_);
+  deadline_ms_.store(std::max<std::int64_t>(deadline.count(), 1));
+  engine_->set_deadline(deadline);
 }
 
 } // namespace station

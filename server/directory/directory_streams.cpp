@@ -7,6 +7,8 @@
 #include "directory/sql_statement.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace station {
 
@@ -68,13 +70,28 @@ bool Directory::holds_demo() {
 }
 
 void Directory::import_transaction(const std::function<void(ImportTransaction &)> &work) {
-  const std::lock_guard lock(mutex_);
-  in_transaction([&] {
-    // One import at a time among the services that share the database.
-    engine_->lock_in_transaction(sql::kImportLock);
-    ImportTransaction transaction(*engine_);
-    work(transaction);
-  });
+  // One import at a time among the services that share the database. Another service's
+  // import may take long: the turn is awaited in short waits, each in a transaction given
+  // up when it ends without the turn, with the directory free for the pages in between.
+  constexpr std::chrono::milliseconds kTurnWait{50};
+  constexpr std::chrono::milliseconds kTurnPause{50};
+  struct NoTurn {};
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      try {
+        in_transaction([&] {
+          if (!engine_->lock_in_transaction(sql::kImportLock, kTurnWait))
+            throw NoTurn{};
+          ImportTransaction transaction(*engine_);
+          work(transaction);
+        });
+        return;
+      } catch (const NoTurn &) {
+      }
+    }
+    std::this_thread::sleep_for(kTurnPause);
+  }
 }
 
 ImportTransaction::ImportTransaction(sql::Engine &engine)

@@ -9,10 +9,21 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace station::sql {
 
@@ -153,16 +164,165 @@ std::string numbered_parameters(const std::string &sql, int &count) {
 constexpr Oid kInt8 = 20;
 constexpr Oid kText = 25;
 
+using Clock = std::chrono::steady_clock;
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// How long a request to stop a statement may hold its caller.
+constexpr std::chrono::milliseconds kCancelWait{1000};
+// The SQLSTATE of a lock not granted within lock_timeout.
+constexpr const char *kLockNotAvailable = "55P03";
+
+// Asks the server to stop the statement running on `conn`, waiting kCancelWait at most: a
+// server that stopped answering the statement may not answer this request either, which
+// then ends on its own thread, whenever the server comes back. One such request waits at a
+// time.
+void cancel_statement(PGconn *conn) {
+  static std::atomic<bool> pending{false};
+  if (pending.exchange(true))
+    return;
+  PGcancel *cancel = PQgetCancel(conn);
+  if (!cancel) {
+    pending = false;
+    return;
+  }
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable told;
+    bool done = false;
+  };
+  auto done = std::make_shared<Done>();
+  try {
+    std::thread([cancel, done] {
+      char error[256];
+      PQcancel(cancel, error, sizeof error);
+      PQfreeCancel(cancel);
+      {
+        const std::lock_guard lock(done->mutex);
+        done->done = true;
+      }
+      done->told.notify_all();
+      pending = false;
+    }).detach();
+  } catch (const std::system_error &) {
+    PQfreeCancel(cancel);
+    pending = false;
+    return;
+  }
+  std::unique_lock lock(done->mutex);
+  done->told.wait_for(lock, kCancelWait, [&] { return done->done; });
+}
+
+// The connection to the server, whose every statement has a deadline: sent without
+// blocking, its answer awaited on the socket. A statement past its deadline is cancelled
+// and the connection dropped, so that nothing waits on a server that stopped answering
+// while its socket stays open (a frozen process, a host whose kernel still answers).
+class Connection {
+public:
+  explicit Connection(PGconn *conn) : conn_(conn) {}
+  ~Connection() { PQfinish(conn_); }
+  Connection(const Connection &) = delete;
+  Connection &operator=(const Connection &) = delete;
+
+  PGconn *get() const { return conn_; }
+  bool lost() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
+  void set_deadline(std::chrono::milliseconds deadline) {
+    deadline_ = std::max(deadline, std::chrono::milliseconds(1));
+  }
+
+  // Sends a statement with `send` (a PQsend... call) and gives its last result, or throws
+  // DirectoryError with `context` and the server's message; `sqlstate` gets the error's
+  // code, when given.
+  template <typename Send>
+  Result run(const std::string &context, Send send, std::string *sqlstate = nullptr) {
+    if (lost())
+      throw DirectoryError(context + ": the connection to the database server was lost");
+    if (!send(conn_))
+      fail(context);
+    const auto until = Clock::now() + deadline_;
+    for (;;) {
+      const int flushed = PQflush(conn_);
+      if (flushed == 0)
+        break;
+      if (flushed < 0)
+        fail(context);
+      await(POLLIN | POLLOUT, until, context);
+      if (!PQconsumeInput(conn_))
+        fail(context);
+    }
+    Result last(nullptr, PQclear);
+    std::optional<std::string> error;
+    for (;;) {
+      while (PQisBusy(conn_)) {
+        await(POLLIN, until, context);
+        if (!PQconsumeInput(conn_))
+          fail(context);
+      }
+      Result result(PQgetResult(conn_), PQclear);
+      if (!result)
+        break;
+      const auto status = PQresultStatus(result.get());
+      if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !error) {
+        error = one_line(PQresultErrorMessage(result.get()));
+        if (sqlstate) {
+          const char *code = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+          *sqlstate = code ? code : "";
+        }
+      }
+      last = std::move(result);
+    }
+    if (error)
+      throw DirectoryError(context + ": " + *error);
+    if (!last)
+      fail(context);
+    return last;
+  }
+
+private:
+  // Until the socket is ready for `events`; past `until`, the statement and the connection
+  // are given up.
+  void await(short events, Clock::time_point until, const std::string &context) {
+    for (;;) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0)
+        break;
+      pollfd ready{PQsocket(conn_), events, 0};
+      if (ready.fd < 0)
+        return; // libpq tells what went wrong
+      const int got = poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+      if (got > 0 || (got < 0 && errno != EINTR))
+        return;
+    }
+    cancel_statement(conn_);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw DirectoryError(context + ": the database server did not answer in " +
+                         std::to_string(deadline_.count()) + " ms; its connection is given up");
+  }
+  // Throws libpq's message; a connection left in the middle of a statement is dropped, as
+  // it cannot take another.
+  [[noreturn]] void fail(const std::string &context) {
+    const std::string message = one_line(PQerrorMessage(conn_));
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_ACTIVE) {
+      PQfinish(conn_);
+      conn_ = nullptr;
+    }
+    throw DirectoryError(context + ": " + message);
+  }
+
+  PGconn *conn_;
+  std::chrono::milliseconds deadline_ = kStatementDeadline;
+};
+
 class PgQuery final : public Query {
 public:
-  PgQuery(PGconn *conn, const std::string &sql) : conn_(conn) {
+  PgQuery(Connection &conn, const std::string &sql) : conn_(conn) {
     int count = 0;
     sql_ = numbered_parameters(sql, count);
     values_.resize(static_cast<std::size_t>(count));
     bound_.resize(values_.size(), false);
     types_.resize(values_.size(), kText);
   }
-  ~PgQuery() override { PQclear(result_); }
   PgQuery(const PgQuery &) = delete;
   PgQuery &operator=(const PgQuery &) = delete;
 
@@ -175,25 +335,24 @@ public:
   bool step() override {
     if (!result_)
       run();
-    return ++row_ < PQntuples(result_);
+    return ++row_ < PQntuples(result_.get());
   }
   void reset() override {
-    PQclear(result_);
-    result_ = nullptr;
+    result_.reset();
     row_ = -1;
     std::fill(bound_.begin(), bound_.end(), false);
     std::fill(types_.begin(), types_.end(), kText);
   }
   std::int64_t integer(int column) override {
-    if (!has(column) || PQgetisnull(result_, row_, column))
+    if (!has(column) || PQgetisnull(result_.get(), row_, column))
       return 0;
-    return std::strtoll(PQgetvalue(result_, row_, column), nullptr, 10);
+    return std::strtoll(PQgetvalue(result_.get(), row_, column), nullptr, 10);
   }
   std::string text(int column) override {
     if (!has(column))
       return {};
-    return std::string(PQgetvalue(result_, row_, column),
-                       static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+    return std::string(PQgetvalue(result_.get(), row_, column),
+                       static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
   }
 
 private:
@@ -206,67 +365,59 @@ private:
     types_[i] = type;
   }
   bool has(int column) const {
-    return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 &&
-           column < PQnfields(result_);
+    return result_ && row_ >= 0 && row_ < PQntuples(result_.get()) && column >= 0 &&
+           column < PQnfields(result_.get());
   }
   void run() {
     std::vector<const char *> values(values_.size());
     for (std::size_t i = 0; i < values_.size(); ++i)
       values[i] = bound_[i] ? values_[i].c_str() : nullptr;
-    result_ = PQexecParams(conn_, sql_.c_str(), static_cast<int>(values.size()), types_.data(),
-                           values.data(), nullptr, nullptr, 0);
-    const auto status = PQresultStatus(result_);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-      const std::string message =
-          one_line(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(conn_));
-      PQclear(result_);
-      result_ = nullptr;
-      throw DirectoryError("statement failed: " + message);
-    }
+    result_ = conn_.run("statement failed", [&](PGconn *conn) {
+      return PQsendQueryParams(conn, sql_.c_str(), static_cast<int>(values.size()),
+                               types_.data(), values.data(), nullptr, nullptr, 0);
+    });
     row_ = -1;
   }
 
-  PGconn *conn_;
+  Connection &conn_;
   std::string sql_;
   std::vector<std::string> values_;
   std::vector<bool> bound_;
   std::vector<Oid> types_;
-  PGresult *result_ = nullptr;
+  Result result_{nullptr, PQclear};
   int row_ = -1;
 };
 
 void ignore_notice(void *, const char *) {}
 
+// A new connection to the server at `uri`; throws DirectoryUnreachable.
+PGconn *connect(const std::string &uri, int connect_timeout) {
+  // A server that vanishes holds no thread for long: no statement runs longer than the
+  // session's statement_timeout, over TCP a silent peer is given up after some seconds, and
+  // a server that stops answering meets the statement's deadline (Connection). The URI's
+  // own settings come last and win over these.
+  const std::string timeout = std::to_string(std::max(connect_timeout, 1));
+  const char *keys[] = {"connect_timeout", "client_encoding", "application_name",
+                        "options", "keepalives", "keepalives_idle", "keepalives_interval",
+                        "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
+  const char *values[] = {timeout.c_str(), "UTF8", "sintonia-station-service",
+                          kSessionOptions, "1", "10", "5", "3", "15000", uri.c_str(), nullptr};
+  PGconn *conn = PQconnectdbParams(keys, values, 1);
+  if (!conn || PQstatus(conn) != CONNECTION_OK || PQsetnonblocking(conn, 1) != 0) {
+    const std::string message = one_line(conn ? PQerrorMessage(conn) : "out of memory");
+    PQfinish(conn);
+    throw DirectoryUnreachable("cannot open station directory " + shown_location(uri) + ": " +
+                               message);
+  }
+  PQsetNoticeProcessor(conn, ignore_notice, nullptr);
+  return conn;
+}
+
 class PgEngine final : public Engine {
 public:
-  PgEngine(const std::string &uri, int connect_timeout) {
-    // A server that vanishes holds no thread for long: no statement runs longer than
-    // kStatementTimeout, and over TCP a silent peer is given up after some seconds. The
-    // URI's own settings come last and win over these.
-    const std::string timeout = std::to_string(std::max(connect_timeout, 1));
-    const char *keys[] = {"connect_timeout", "client_encoding", "application_name",
-                          "options", "keepalives", "keepalives_idle", "keepalives_interval",
-                          "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
-    const char *values[] = {timeout.c_str(), "UTF8", "sintonia-station-service",
-                            kSessionOptions, "1", "10", "5", "3", "15000", uri.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keys, values, 1);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-      const std::string message = one_line(conn_ ? PQerrorMessage(conn_) : "out of memory");
-      PQfinish(conn_);
-      conn_ = nullptr;
-      throw DirectoryUnreachable("cannot open station directory " + shown_location(uri) + ": " +
-                                 message);
-    }
-    PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
-    try {
-      upgrade_pg_schema(*this, kSchema);
-    } catch (...) {
-      PQfinish(conn_);
-      conn_ = nullptr;
-      throw;
-    }
+  PgEngine(const std::string &uri, int connect_timeout) : conn_(connect(uri, connect_timeout)) {
+    upgrade_pg_schema(*this, kSchema);
   }
-  ~PgEngine() override { PQfinish(conn_); }
   PgEngine(const PgEngine &) = delete;
   PgEngine &operator=(const PgEngine &) = delete;
 
@@ -274,25 +425,32 @@ public:
     return std::make_unique<PgQuery>(conn_, sql);
   }
   void exec(const std::string &sql) override {
-    PGresult *result = PQexec(conn_, sql.c_str());
-    const auto status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-      const std::string message =
-          one_line(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
-      PQclear(result);
-      throw DirectoryError("station directory: " + message);
-    }
-    PQclear(result);
+    conn_.run("station directory", [&](PGconn *conn) { return PQsendQuery(conn, sql.c_str()); });
   }
   void rollback() noexcept override {
-    if (!lost())
-      PQclear(PQexec(conn_, "ROLLBACK"));
+    try {
+      if (!lost())
+        exec("ROLLBACK");
+    } catch (...) {
+    }
   }
-  bool lost() override { return PQstatus(conn_) != CONNECTION_OK; }
-  void lock_in_transaction(std::int64_t key) override {
-    // The wait has no time limit; what follows it has the session's again.
-    exec("SET LOCAL statement_timeout = 0; SELECT pg_advisory_xact_lock(" + std::to_string(key) +
-         "); SET LOCAL statement_timeout = DEFAULT");
+  bool lost() override { return conn_.lost(); }
+  void set_deadline(std::chrono::milliseconds deadline) override { conn_.set_deadline(deadline); }
+  bool lock_in_transaction(std::int64_t key, std::chrono::milliseconds wait) override {
+    exec("SET LOCAL lock_timeout = " + std::to_string(std::max<long long>(wait.count(), 1)));
+    const std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(key) + ")";
+    std::string state;
+    try {
+      conn_.run(
+          "station directory", [&](PGconn *conn) { return PQsendQuery(conn, lock.c_str()); },
+          &state);
+    } catch (const DirectoryError &) {
+      if (state == kLockNotAvailable)
+        return false;
+      throw;
+    }
+    exec("SET LOCAL lock_timeout = DEFAULT");
+    return true;
   }
   // The snapshot names the next transaction number and those still running: any commit
   // that changed something, here or elsewhere, changes it.
@@ -321,7 +479,7 @@ public:
   }
 
 private:
-  PGconn *conn_ = nullptr;
+  Connection conn_;
 };
 
 } // namespace

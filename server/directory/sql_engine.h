@@ -4,12 +4,18 @@
 // time (the directory's mutex). Failures throw DirectoryError.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace station::sql {
+
+// How long a statement may wait for a database server's answer, by default: a little
+// longer than the server's own limit of a statement, so that only a server that stopped
+// answering meets it.
+inline constexpr std::chrono::milliseconds kStatementDeadline{20000};
 
 // A prepared statement. Parameters are numbered from 1; columns from 0.
 class Query {
@@ -37,12 +43,20 @@ public:
   // A number that differs after every change of the directory, through this connection
   // or another one.
   virtual std::uint64_t version() = 0;
-  // Inside a transaction: waits until no other connection holds the advisory lock `key` in
-  // a transaction of its own, however long that takes, and holds it until this transaction
-  // ends. Of an SQLite file, whose writers take turns anyway: nothing.
-  virtual void lock_in_transaction(std::int64_t key) { (void)key; }
+  // Inside a transaction: waits up to `wait` until no other connection holds the advisory
+  // lock `key` in a transaction of its own, and holds it until this transaction ends. False
+  // when the wait ran out: the transaction then takes no statement but its rollback. Of an
+  // SQLite file, whose writers take turns anyway: true at once.
+  virtual bool lock_in_transaction(std::int64_t key, std::chrono::milliseconds wait) {
+    (void)key;
+    (void)wait;
+    return true;
+  }
   // Whether the connection to a database server was lost: every call then fails at once.
   virtual bool lost() { return false; }
+  // A statement whose server has not answered in `deadline` is given up, and the connection
+  // with it (lost). Of an SQLite file, which has no server: nothing.
+  virtual void set_deadline(std::chrono::milliseconds deadline) { (void)deadline; }
 
   // `expr` compared and ordered with the 26 ASCII letters folded to lower case, other
   // characters byte for byte.

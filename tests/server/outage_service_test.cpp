@@ -2,14 +2,18 @@
 // access, catalogue and player pages are answered all along, each within a second, from
 // what the service holds; the clicks made meanwhile are counted once the server is back.
 // Two services share it: a client's click and newsletter limits hold across both.
+// A server that stops answering while its connections stay open holds no call of the
+// directory past its statements' deadline.
 // The server is a throwaway cluster of the test's own (scripts/pg-cluster.sh), so that no
 // other test loses its database; it runs when SINTONIA_TEST_PG says PostgreSQL is there.
 #include "directory/directory.h"
+#include "directory/directory_keeper.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,6 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace station {
@@ -49,6 +57,50 @@ std::optional<std::string> cluster(const std::string &action, const std::filesys
     out.pop_back();
   return out;
 }
+
+// The server of the cluster whose data folder is `data` stopped (SIGSTOP), its postmaster
+// and every process it started, as on a machine that hangs while its sockets stay open;
+// they go on when resume() is called or the value ends, whatever the test met.
+class Frozen {
+public:
+  explicit Frozen(const std::filesystem::path &data) {
+    std::ifstream file(data / "postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(file >> postmaster) || postmaster <= 0)
+      return;
+    // The postmaster first, so that it starts no process after the list is read.
+    stop(postmaster);
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        continue;
+      std::istringstream fields(line.substr(line.rfind(')') + 1));
+      char state = 0;
+      pid_t parent = 0;
+      if (fields >> state >> parent && parent == postmaster)
+        stop(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
+    }
+  }
+  ~Frozen() { resume(); }
+  Frozen(const Frozen &) = delete;
+  Frozen &operator=(const Frozen &) = delete;
+
+  std::size_t count() const { return stopped_.size(); }
+  void resume() {
+    for (const pid_t pid : stopped_)
+      kill(pid, SIGCONT);
+    stopped_.clear();
+  }
+
+private:
+  void stop(pid_t pid) {
+    if (pid > 0 && kill(pid, SIGSTOP) == 0)
+      stopped_.push_back(pid);
+  }
+
+  std::vector<pid_t> stopped_;
+};
 
 struct Answer {
   int status = 0; // 0: no answer
@@ -149,6 +201,75 @@ TEST_F(DirectoryOutageService, PagesAnsweredWhileTheDatabaseIsDownAndClicksCount
   EXPECT_EQ(service.stop(), 0);
   EXPECT_NE(service.standard_error().find("station directory: connected again"), std::string::npos)
       << service.standard_error();
+}
+
+// The server stops answering while its connections stay open: the statement waiting on it
+// fails at its deadline, and so does the call queued behind it on the directory; the
+// connection counts as lost and other calls fail at once; once the server answers again,
+// the keeper connects again and writes the clicks kept meanwhile.
+TEST_F(DirectoryOutageService, AFrozenServerHoldsNoCallPastTheDeadline) {
+  constexpr auto kDeadline = 1500ms;
+  // The deadline, the bounded request to stop the statement, and some slack.
+  constexpr auto kBound = kDeadline + 3s;
+  Directory directory(uri_);
+  directory.deadline_statements(kDeadline);
+  const auto id = directory.add_station({"Gelo", "c", "g", 1});
+  std::mutex mutex;
+  std::string told;
+  DirectoryKeeper keeper(
+      directory,
+      [&](const std::string &message) {
+        const std::lock_guard lock(mutex);
+        told += message + "\n";
+      },
+      100ms);
+
+  Frozen frozen(folder_ / "cluster" / "data");
+  ASSERT_GE(frozen.count(), 2u) << "the server's processes were not found";
+  struct Outcome {
+    std::string error; // empty: answered
+    Clock::duration took{};
+  };
+  const auto call = [&] {
+    const auto start = Clock::now();
+    try {
+      directory.station(id);
+      return Outcome{"", Clock::now() - start};
+    } catch (const DirectoryError &e) {
+      return Outcome{e.what(), Clock::now() - start};
+    }
+  };
+  auto waiting = std::async(std::launch::async, call);
+  auto queued = std::async(std::launch::async, call);
+  const bool ended = waiting.wait_for(kBound) == std::future_status::ready &&
+                     queued.wait_for(1s) == std::future_status::ready;
+  if (!ended)
+    frozen.resume(); // lets the calls end, so that the test does
+  ASSERT_TRUE(ended) << "a call still waits on the frozen server";
+  for (auto *future : {&waiting, &queued}) {
+    const auto outcome = future->get();
+    EXPECT_NE(outcome.error, "");
+    EXPECT_LT(outcome.took, kBound);
+  }
+  EXPECT_TRUE(directory.lost());
+
+  const auto start = Clock::now();
+  EXPECT_THROW(directory.station(id), DirectoryError);
+  EXPECT_TRUE(directory.queue_click({id, 1000}, "10.0.0.1"));
+  EXPECT_EQ(directory.flush_clicks(), 0u);
+  EXPECT_EQ(directory.queued_clicks(), 1u);
+  EXPECT_LT(Clock::now() - start, 500ms);
+
+  frozen.resume();
+  const auto deadline = Clock::now() + 20s;
+  while (clicks(id) == 0 && Clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(clicks(id), 1);
+  EXPECT_EQ(directory.station(id)->name, "Gelo");
+  keeper.stop();
+  const std::lock_guard lock(mutex);
+  EXPECT_NE(told.find("the database cannot be reached"), std::string::npos) << told;
+  EXPECT_NE(told.find("connected again"), std::string::npos) << told;
 }
 
 TEST_F(DirectoryOutageService, TwoServicesHoldOneClientsLimitsTogether) {

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -233,6 +237,92 @@ TEST_F(SharedDirectory, ImportsTakeTurns) {
   ASSERT_TRUE(alfa && beta);
   EXPECT_EQ(alfa->station.id, kFirstImportedId);
   EXPECT_EQ(beta->station.id, kFirstImportedId + 1);
+}
+
+// While another service's import holds the turn, an import waiting for it leaves its
+// directory free: the pages' calls are answered in the meantime, not after both imports.
+TEST_F(SharedDirectory, AnImportWaitingItsTurnLeavesTheDirectoryFree) {
+  const std::string uri = fresh_database("sintonia_import_wait_test");
+  Directory first(uri), second(uri);
+  auto watcher = sql::open_engine(uri);
+  const auto id = second.add_station({"Radio Uno", "una", "pop", 1});
+
+  std::promise<void> holding, release;
+  auto released = release.get_future().share();
+  std::thread one([&] {
+    first.import_transaction([&](ImportTransaction &) {
+      holding.set_value();
+      released.wait_for(20s);
+    });
+  });
+  ASSERT_EQ(holding.get_future().wait_for(10s), std::future_status::ready);
+  std::atomic<bool> imported{false};
+  std::string error;
+  std::thread two([&] {
+    try {
+      second.import_transaction([](ImportTransaction &) {});
+      imported = true;
+    } catch (const DirectoryError &e) {
+      error = e.what();
+    }
+  });
+  EXPECT_TRUE(eventually(
+      [&] {
+        return integer_of(*watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname ="
+                                    " current_database() AND wait_event_type = 'Lock'") > 0;
+      },
+      10s));
+  Clock::duration longest{};
+  for (int i = 0; i < 20; ++i) {
+    const auto start = Clock::now();
+    EXPECT_EQ(second.station(id)->name, "Radio Uno");
+    longest = std::max(longest, Clock::now() - start);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_LT(longest, 500ms);
+  EXPECT_FALSE(imported.load());
+  release.set_value();
+  one.join();
+  two.join();
+  EXPECT_TRUE(imported.load());
+  EXPECT_EQ(error, "");
+}
+
+// Two services take the same new address (in two cases of its letters) at the same moment:
+// one adds it, the other finds it there, and neither fails.
+TEST_F(SharedDirectory, TwoServicesAddingOneAddressAtOnce) {
+  const std::string uri = fresh_database("sintonia_subscribe_race_test");
+  Directory first(uri), second(uri);
+  constexpr int kRounds = 40;
+  std::barrier meet(2);
+  std::mutex mutex;
+  std::vector<std::string> errors;
+  std::array<std::vector<Directory::Subscription>, 2> results;
+  const auto subscribe = [&](Directory &directory, std::size_t side) {
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string address =
+          (side ? "Pari" : "pari") + std::to_string(round) + "@example.org";
+      meet.arrive_and_wait();
+      try {
+        results[side].push_back(directory.subscribe(address, 1000 + round, 1000));
+      } catch (const std::exception &e) {
+        const std::lock_guard lock(mutex);
+        errors.push_back(e.what());
+        results[side].push_back(Directory::Subscription::ListFull);
+      }
+    }
+  };
+  std::thread one(subscribe, std::ref(first), 0), two(subscribe, std::ref(second), 1);
+  one.join();
+  two.join();
+  EXPECT_TRUE(errors.empty()) << errors.size() << " failed, the first: " << errors.front();
+  using enum Directory::Subscription;
+  for (std::size_t round = 0; round < kRounds; ++round) {
+    std::array got{results[0][round], results[1][round]};
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::array{Added, AlreadyThere})) << "round " << round;
+  }
+  EXPECT_TRUE(first.subscribed("PARI0@example.org"));
 }
 
 struct Lines {
