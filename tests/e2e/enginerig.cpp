@@ -5,7 +5,8 @@
 
 #include <QTest>
 
-EngineRig::EngineRig(int startMirror, NoticeSink *notices)
+EngineRig::EngineRig(int startMirror, NoticeSink *notices, int loadTimeoutMs)
+    : panes(loadTimeoutMs, temp.filePath(QStringLiteral("engine")))
 {
     TextFile::writeLines(settings.filePath(QStringLiteral("ServerSN.txt")), StationService::serverFileLines());
     random.draws = {startMirror - 1};

@@ -19,7 +19,7 @@ struct EngineRig
     QTemporaryDir settings;
     QTemporaryDir temp;
     // The engine keeps its cache in this run's folder: nothing carries over between runs.
-    WebEnginePaneFactory panes{10000, temp.filePath(QStringLiteral("engine"))};
+    WebEnginePaneFactory panes;
     ScriptedDialogs dialogs;
     RecordingShell shell;
     ScriptedRandom random;
@@ -30,8 +30,9 @@ struct EngineRig
     PlatformServices services;
     std::unique_ptr<SintoniaWindows> windows;
 
-    // `notices` null: the notices are recorded in recordedNotices.
-    explicit EngineRig(int startMirror, NoticeSink *notices = nullptr);
+    // `notices` null: the notices are recorded in recordedNotices. A page that has not
+    // loaded after `loadTimeoutMs` ends as a failed load (the program itself waits 30 s).
+    explicit EngineRig(int startMirror, NoticeSink *notices = nullptr, int loadTimeoutMs = 10000);
     ~EngineRig();
     // The windows are destroyed and made again on the same settings, starting on mirror 1.
     void restart();

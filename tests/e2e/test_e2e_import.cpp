@@ -25,8 +25,10 @@
 #include <QWebEngineView>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -326,6 +328,107 @@ private slots:
         const double hz = SoundMonitor::frequency(SoundMonitor::record(1000));
         QVERIFY2(std::abs(hz - ToneHz) < ToneHz * 0.02,
                  qPrintable(QStringLiteral("%1 Hz, expected %2").arg(hz).arg(ToneHz)));
+    }
+
+    // An HLS stream whose segments carry ID3 tags with the song (as packed audio does: a tag
+    // before the sound of each segment). The page reads them from hls.js and shows each
+    // song when its segment plays, not when it is loaded: the player loads the whole
+    // stream at once, yet the second song comes only after the first.
+    void hlsSongOnAirReachesTheMediaWidget()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("needs the private session bus of scripts/test-session.sh");
+        if (!QFileInfo::exists(QFileInfo(servicePath()).absolutePath() + QStringLiteral("/web/hls.light.min.js")))
+            QSKIP("the build could not fetch hls.js (no network at configure time)");
+        const auto bytes = [](std::initializer_list<int> values) {
+            QByteArray out;
+            for (const int v : values)
+                out += char(v & 0xFF);
+            return out;
+        };
+        const auto syncsafe = [&](qsizetype n) { return bytes({int(n >> 21) & 0x7F, int(n >> 14) & 0x7F, int(n >> 7) & 0x7F, int(n) & 0x7F}); };
+        const auto plain = [&](qsizetype n) { return bytes({int(n >> 24), int(n >> 16), int(n >> 8), int(n)}); };
+        // ID3v2.4 in UTF-8, and ID3v2.3 in UTF-16 with its byte order mark.
+        const auto tag24 = [&](const QString &artist, const QString &title) {
+            QByteArray frames;
+            for (const auto &[id, text] : {std::pair{"TPE1", artist}, std::pair{"TIT2", title}}) {
+                const QByteArray data = '\x03' + text.toUtf8();
+                frames += id + syncsafe(data.size()) + QByteArray(2, '\0') + data;
+            }
+            return "ID3\x04" + QByteArray(2, '\0') + syncsafe(frames.size()) + frames;
+        };
+        const auto tag23 = [&](const QString &artist, const QString &title) {
+            QByteArray frames;
+            for (const auto &[id, text] : {std::pair{"TPE1", artist}, std::pair{"TIT2", title}}) {
+                QByteArray data("\x01\xFF\xFE", 3);
+                for (const QChar c : text)
+                    data += bytes({c.unicode(), c.unicode() >> 8});
+                frames += id + plain(data.size()) + QByteArray(2, '\0') + data;
+            }
+            return "ID3\x03" + QByteArray(2, '\0') + syncsafe(frames.size()) + frames;
+        };
+        const QString first = QStringLiteral("Primo Artista - Prima Canzone \u00e8 \u201cvera\u201d");
+        const QString second = QStringLiteral("Secondo Artista - Seconda Canzone");
+
+        // Ten 2-second segments of the tone: the first four with the first song, the others
+        // with the second.
+        ScriptedHttp hls;
+        QVERIFY(hls.listen());
+        const QByteArray mp3 = IcecastStream::encodeTone(ToneHz, 20);
+        QVERIFY2(mp3.size() > 1000, "libsndfile cannot encode MP3 here");
+        QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        const QList<QByteArray> segments = splitAtFrames(mp3, 10);
+        for (int n = 0; n < int(segments.size()); ++n) {
+            const QByteArray tag = n < 4 ? tag24(first.section(QStringLiteral(" - "), 0, 0), first.section(QStringLiteral(" - "), 1))
+                                         : tag23(second.section(QStringLiteral(" - "), 0, 0), second.section(QStringLiteral(" - "), 1));
+            hls.serve(QStringLiteral("/hls/%1.mp3").arg(n), "audio/mpeg", tag + segments[n]);
+            playlist += "#EXTINF:2.0,\n" + QByteArray::number(n) + ".mp3\n";
+        }
+        playlist += "#EXT-X-ENDLIST\n";
+        hls.serve(QStringLiteral("/hls/index.m3u8"), "application/vnd.apple.mpegurl", playlist);
+
+        const QString name = QStringLiteral("Radio Segmenti Titoli");
+        ImportedService service;
+        const QString failure = service.start(playlistOf(name, hls.address(QStringLiteral("/hls/index.m3u8"))),
+                                              QStringLiteral("127.0.0.1:%1").arg(hls.port()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString player = QStringLiteral("org.mpris.MediaPlayer2.sintonia.hls%1").arg(QCoreApplication::applicationPid());
+        MprisNotice remote(player);
+        // The program's own wait for a page: here an HLS page's player may take longer than
+        // the rig's usual 10 s to start, and the song is read only from a page that loaded.
+        EngineRig rig(1, &remote, 30000);
+        TFrm_Sintonia *w = rig.main();
+        w->media().setRemote(&remote);
+        MprisProbe probe(player);
+        QVERIFY(playNewStation(w, name));
+
+        const auto title = [&probe] { return probe.metadata().value(QStringLiteral("xesam:title")).toString(); };
+        // The station's name stands in until a song is known; the first one known is the first.
+        QTRY_VERIFY2_WITH_TIMEOUT(!title().isEmpty() && title() != name,
+                                  qPrintable(QStringLiteral("title \"%1\"; %2").arg(title(), playerState(w))), 30000);
+        QCOMPARE(title(), first);
+        QCOMPARE(probe.metadata().value(QStringLiteral("xesam:artist")).toStringList(), QStringList{name});
+        QVERIFY2(hls.requestsFor(QStringLiteral("/hls/9.mp3")) > 0, "the player was expected to load ahead");
+        QTRY_COMPARE_WITH_TIMEOUT(title(), second, 20000);
+
+        // The page lists both, the newest first, each with its copy button.
+        QString list;
+        for (QWebEngineView *view : w->findChildren<QWebEngineView *>()) {
+            if (!view->url().toString().contains(QStringLiteral("mostraRadio")))
+                continue;
+            bool answered = false;
+            view->page()->runJavaScript(
+                QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#titoli-recenti li'), function (li) {"
+                               "  return li.querySelector('.titolo').textContent + '|' + li.querySelector('button').textContent;"
+                               "}).join('\\n')"),
+                [&](const QVariant &result) {
+                    list = result.toString();
+                    answered = true;
+                });
+            QVERIFY(QTest::qWaitFor([&] { return answered; }, 5000));
+        }
+        QCOMPARE(list, second + QStringLiteral("|Copia\n") + first + QStringLiteral("|Copia"));
     }
 
     void unplayableStreamGetsAMessage()
