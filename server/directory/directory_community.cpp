@@ -35,6 +35,10 @@ std::optional<CommunityFacts> Directory::community(std::int64_t station_id) {
 
 namespace {
 
+// Up to this many matches a search finds them all before it orders them; past it, it
+// reads them in the order of the results.
+constexpr std::int64_t kFewMatches = 2000;
+
 // `text` as a LIKE pattern that matches it anywhere, its own wildcards escaped; empty
 // for an empty text.
 std::string within(const std::string &text) {
@@ -79,9 +83,16 @@ StationPage Directory::find(const StationQuery &query) {
   page.total = count.step() ? count.integer(0) : 0;
   if (page.total == 0 || query.limit <= 0)
     return page;
-  Statement stmt(engine, "SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden"
-                         " FROM (SELECT f.station_id, f.clicks, f.name FROM finder f" +
-                             where + " ORDER BY f.clicks DESC, " + engine.nocase("f.name") +
+  // Few matches are found first and then ordered: walking the index of the order, which
+  // serves many matches, would read nearly every station before it had found a page of few.
+  const bool few = page.total <= kFewMatches;
+  const std::string found = few ? "WITH m AS MATERIALIZED (SELECT f.station_id, f.clicks, f.name"
+                                  " FROM finder f" + where + ") "
+                                : std::string();
+  const std::string from = few ? " FROM m f" : " FROM finder f" + where;
+  Statement stmt(engine, found + "SELECT s.id, s.name, s.caption, s.genre, s.created_at, s.hidden"
+                         " FROM (SELECT f.station_id, f.clicks, f.name" + from +
+                             " ORDER BY f.clicks DESC, " + engine.nocase("f.name") +
                              ", f.station_id LIMIT ?20 OFFSET ?21) r"
                              " JOIN stations s ON s.id = r.station_id ORDER BY r.clicks DESC, " +
                              engine.nocase("r.name") + ", r.station_id");

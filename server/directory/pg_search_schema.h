@@ -30,21 +30,29 @@ CREATE TABLE IF NOT EXISTS finder (
   codec TEXT NOT NULL,
   bitrate BIGINT NOT NULL
 );
--- The row of station $1 as it is now: written when it is shown, gone when it is hidden or
--- deleted. An upsert, since two transactions may change parts of one station at once.
-CREATE OR REPLACE FUNCTION finder_refresh(BIGINT) RETURNS void LANGUAGE sql VOLATILE AS $$
-  INSERT INTO finder (station_id, clicks, name, words, country, language, tags, codec, bitrate)
+-- The row of station `changed` as it is now: written when it is shown, gone when it is
+-- hidden or deleted. An upsert, since two transactions may change parts of one station at
+-- once; in PL/pgSQL, whose statements are planned once a session, not at every call.
+CREATE OR REPLACE FUNCTION finder_refresh(changed BIGINT) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO finder AS f (station_id, clicks, name, words, country, language, tags, codec,
+                           bitrate)
     SELECT s.id, COALESCE(c.clickcount, 0), s.name, s.name || ' ' || s.caption || ' ' || s.genre,
            COALESCE(t.country, ''), COALESCE(c.language, ''), COALESCE(c.tags, s.genre),
            COALESCE(t.codec, ''), COALESCE(t.bitrate, 0)
     FROM stations s LEFT JOIN streams t ON t.station_id = s.id
-    LEFT JOIN community c ON c.station_id = s.id WHERE s.id = $1 AND s.hidden = 0
+    LEFT JOIN community c ON c.station_id = s.id WHERE s.id = changed AND s.hidden = 0
   ON CONFLICT (station_id) DO UPDATE SET clicks = EXCLUDED.clicks, name = EXCLUDED.name,
     words = EXCLUDED.words, country = EXCLUDED.country, language = EXCLUDED.language,
-    tags = EXCLUDED.tags, codec = EXCLUDED.codec, bitrate = EXCLUDED.bitrate;
-  DELETE FROM finder WHERE station_id = $1
-    AND NOT EXISTS (SELECT 1 FROM stations s WHERE s.id = $1 AND s.hidden = 0);
-$$;
+    tags = EXCLUDED.tags, codec = EXCLUDED.codec, bitrate = EXCLUDED.bitrate
+  WHERE (f.clicks, f.name, f.words, f.country, f.language, f.tags, f.codec, f.bitrate)
+    IS DISTINCT FROM (EXCLUDED.clicks, EXCLUDED.name, EXCLUDED.words, EXCLUDED.country,
+                      EXCLUDED.language, EXCLUDED.tags, EXCLUDED.codec, EXCLUDED.bitrate);
+  IF NOT FOUND THEN
+    DELETE FROM finder WHERE station_id = changed
+      AND NOT EXISTS (SELECT 1 FROM stations s WHERE s.id = changed AND s.hidden = 0);
+  END IF;
+END $$;
 CREATE OR REPLACE FUNCTION finder_follow_station() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF TG_OP <> 'DELETE' THEN

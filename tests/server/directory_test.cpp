@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -353,6 +354,72 @@ TEST_P(DirectoryContract, FindFollowsChangesAndFoldsOnlyAsciiLetters) {
       names.push_back(s.name);
     EXPECT_EQ(names, c.names) << c.what;
     EXPECT_EQ(page.total, c.total) << c.what;
+  }
+}
+
+// Searches of many matches and of few read the same order (most clicked, the name with
+// its ASCII letters folded, then the number) at any page, though they may read them apart.
+TEST_P(DirectoryContract, FindOrdersManyMatchesAsFew) {
+  auto directory = open();
+  struct Row {
+    std::int64_t id;
+    std::string name;
+    std::int64_t clicks;
+  };
+  std::vector<Row> rows;
+  directory->import_transaction([&](ImportTransaction &transaction) {
+    transaction.drop_demo();
+    for (int n = 1; n <= 2600; ++n) {
+      // Names that fold alike (Tanto / tANTO) and clicks that tie in sevens.
+      const std::string name = (n % 3 ? "Tanto " : "tANTO ") + std::to_string(n % 1300);
+      const std::string number = std::to_string(n);
+      const std::int64_t id = transaction.add(
+          {0, name, "", "", kNow, false}, {"http://many" + number + ".example/", "", "", "", "", 0});
+      transaction.set_facts(id, {"many-" + number, "", "", "", n % 7, 0}, 1);
+      rows.push_back({id, name, n % 7});
+    }
+  });
+  const auto folded = [](std::string text) {
+    for (auto &c : text)
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+    return text;
+  };
+  std::sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+    if (a.clicks != b.clicks)
+      return a.clicks > b.clicks;
+    if (folded(a.name) != folded(b.name))
+      return folded(a.name) < folded(b.name);
+    return a.id < b.id;
+  });
+  struct Case {
+    const char *text;
+    int offset;
+  };
+  const std::vector<Case> cases = {
+      {"tanto", 0}, {"tanto", 1275}, {"tanto", 2590}, // all 2600
+      {"tanto 1", 0}, {"tanto 1", 800},                // 1, 10 to 19, 100 to 199, ...: 822
+      {"tanto 12", 0}, {"tanto 12", 150},              // 12, 120 to 129, 1200 to 1299: 222
+  };
+  for (const auto &c : cases) {
+    std::vector<std::int64_t> expected;
+    std::int64_t total = 0;
+    for (const auto &row : rows) {
+      if (folded(row.name).find(c.text) == std::string::npos)
+        continue;
+      if (total >= c.offset && total < c.offset + 50)
+        expected.push_back(row.id);
+      ++total;
+    }
+    StationQuery query;
+    query.text = c.text;
+    query.offset = c.offset;
+    const StationPage page = directory->find(query);
+    std::vector<std::int64_t> ids;
+    for (const auto &s : page.stations)
+      ids.push_back(s.id);
+    EXPECT_EQ(page.total, total) << c.text << " from " << c.offset;
+    EXPECT_EQ(ids, expected) << c.text << " from " << c.offset;
   }
 }
 
