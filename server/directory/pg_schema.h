@@ -80,8 +80,10 @@ inline void upgrade_pg_schema(Engine &engine, const std::string &tables) {
   };
   // Most starts find their own version: no lock then.
   const std::int64_t seen = pg_schema_version(engine);
-  if (seen == kPgSchemaVersion)
+  if (seen == kPgSchemaVersion) {
+    tell_when_search_is_slow(engine);
     return;
+  }
   if (seen > kPgSchemaVersion)
     throw too_new(seen);
   engine.exec("BEGIN");

@@ -165,6 +165,39 @@ TEST_F(SharedDirectory, UpgradeFromTheSearchViewKeepsTheStationsSearchable) {
   EXPECT_EQ(after.station(tre)->name, "Radio Tre");
 }
 
+// A role that may not make extensions in its database: the directory is made without the
+// trigram indexes, searches as it would with them, and the log says so once.
+TEST_F(SharedDirectory, WithoutTrigramsTheSearchIsTheSameAndSaysSoOnce) {
+  const std::string uri = fresh_database("sintonia_no_trigram_test");
+  // The database's owner, whose right to make things in it (extensions) is taken away;
+  // its schema it owns still.
+  sql::open_engine(with(std::getenv("SINTONIA_TEST_PG"), "dbname=postgres"))
+      ->exec("DROP ROLE IF EXISTS sintonia_no_trigram; CREATE ROLE sintonia_no_trigram LOGIN;"
+             " ALTER DATABASE sintonia_no_trigram_test OWNER TO sintonia_no_trigram;"
+             " REVOKE CREATE ON DATABASE sintonia_no_trigram_test FROM sintonia_no_trigram");
+  const std::string weak = with(uri, "user=sintonia_no_trigram");
+  testing::internal::CaptureStderr();
+  {
+    Directory first(weak);
+    first.import_transaction([](ImportTransaction &transaction) { transaction.drop_demo(); });
+    for (const auto *name : {"Radio Uno", "ONDA uno", "Notte"})
+      first.add_station({name, name, "pop", 1});
+    StationQuery query;
+    query.text = "UNO";
+    const auto page = first.find(query);
+    ASSERT_EQ(page.total, 2);
+    EXPECT_EQ(page.stations.at(0).name, "ONDA uno");
+    EXPECT_EQ(page.stations.at(1).name, "Radio Uno");
+  }
+  Directory second(weak);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(integer_of(*sql::open_engine(uri), sql::kPgSearchHasTrigrams), 0);
+  const std::string told = "the pg_trgm extension could not be made";
+  const auto at = log.find(told);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(told, at + 1), std::string::npos) << log;
+}
+
 // A service that starts while another writes (here: an import in the middle of its
 // transaction) finds the tables of its version and waits for nothing.
 TEST_F(SharedDirectory, AServiceStartsWhileAnotherWrites) {
