@@ -3,6 +3,7 @@
 // the client leaves.
 #include "http/http_server.h"
 #include "http/push_body.h"
+#include "eventually.h"
 #include "raw_client.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Polls `done` until it holds or `limit` passes.
-template <typename F> bool eventually(F done, std::chrono::milliseconds limit = 5000ms) {
-  const auto until = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > until)
-      return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using test::eventually;
 
 TEST(PushBody, TakesWhatFitsAndSaysWhenThereIsRoomAgain) {
   PushBody body(10);

@@ -5,6 +5,7 @@
 #include "relay/relay_hub.h"
 
 #include "http/push_body.h"
+#include "eventually.h"
 #include "icy_station.h"
 #include "net/fetcher.h"
 #include "relay/icy_reader.h"
@@ -23,17 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::eventually;
 using test::Upstream;
-
-template <typename F> bool eventually(F done, std::chrono::milliseconds limit = 5000ms) {
-  const auto until = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > until)
-      return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 RelayJoin join(RelayHub &hub, const std::string &station, const std::string &address) {
   std::promise<RelayJoin> joined;
