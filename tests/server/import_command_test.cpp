@@ -1,6 +1,7 @@
 // `sintonia-station-service --import FILE` as a user runs it: what it prints, its exit
 // code, and the directory it leaves.
 #include "directory/directory.h"
+#include "command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,8 @@
 namespace station {
 namespace {
 
-struct CommandRun {
-  int status = -1;
-  std::string output;
-};
-
-// `command` through the shell, its standard output and error together.
-CommandRun run_shell(const std::string &command) {
-  CommandRun run;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using test::CommandRun;
+using test::run_shell;
 
 CommandRun run_import(const std::string &db, const std::string &file) {
   return run_shell(std::string("'") + STATION_SERVICE_PATH + "' --db '" + db + "' --import '" +
