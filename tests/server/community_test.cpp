@@ -11,6 +11,7 @@
 #include "pages/stream_player_page.h"
 #include "text/cp1252.h"
 #include "community_fake.h"
+#include "told_lines.h"
 #include "raw_client.h"
 #include "upstream.h"
 
@@ -503,17 +504,6 @@ AddressPolicy allowing(std::vector<std::string> entries) {
   return policy;
 }
 
-struct Lines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  CommunitySync::Report report() {
-    return [this](const std::string &line) {
-      const std::lock_guard lock(mutex);
-      lines.push_back(line);
-    };
-  }
-};
-
 SyncSettings fast_settings(std::vector<std::string> servers) {
   SyncSettings settings;
   settings.servers = std::move(servers);
@@ -534,7 +524,7 @@ TEST(CommunitySync, CopiesEveryPageThenUpdatesFromTheFake) {
   Fetcher fetcher(allowing({fake.upstream().allow_entry()}));
   Directory directory(":memory:");
   seed_if_new(directory, kNow);
-  Lines log;
+  test::ToldLines log;
   CommunitySync sync(fetcher, directory, fast_settings({fake.base()}), log.report());
   ASSERT_EQ(sync.copy_once(kNow), "");
   EXPECT_EQ(fake.targets(), (std::vector<std::string>{
@@ -566,13 +556,14 @@ TEST(CommunitySync, AFailingFirstServerGivesWayToTheNext) {
   Fetcher fetcher(allowing({broken.allow_entry(), fake.upstream().allow_entry()}));
   Directory directory(":memory:");
   seed_if_new(directory, kNow);
-  Lines log;
+  test::ToldLines log;
   CommunitySync sync(fetcher, directory, fast_settings({"http://" + broken.allow_entry(), fake.base()}),
                      log.report());
   ASSERT_EQ(sync.copy_once(kNow), "");
   EXPECT_TRUE(id_of(directory, "Alfa"));
-  ASSERT_GE(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("trying the next server"), std::string::npos) << log.lines[0];
+  const auto lines = log.lines();
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("trying the next server"), std::string::npos) << lines[0];
 }
 
 TEST(CommunitySync, TheBackgroundCopyRunsAtStartAndNeverTwiceWithinItsInterval) {
@@ -634,14 +625,15 @@ TEST(CommunitySync, HostileServersLeaveTheLastGoodCopy) {
     CommunitySync first(fetcher, directory, fast_settings({good.base()}), {});
     ASSERT_EQ(first.copy_once(kNow), "") << c.what;
 
-    Lines log;
+    test::ToldLines log;
     CommunitySync sync(fetcher, directory, fast_settings({"http://" + bad.allow_entry()}), log.report());
     EXPECT_NE(sync.copy_once(kNow + 86400), "") << c.what;
     EXPECT_TRUE(id_of(directory, "Alfa")) << c.what;
     EXPECT_EQ(directory.community_count(), 1) << c.what;
-    ASSERT_EQ(log.lines.size(), 1u) << c.what;
-    for (const char ch : log.lines[0])
-      EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.what << ": " << log.lines[0];
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    for (const char ch : lines[0])
+      EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.what << ": " << lines[0];
   }
 }
 
@@ -652,7 +644,7 @@ TEST(ClickReporter, TellsTheServerOfTheLastGoodCopyOncePerStationADay) {
   Directory directory(":memory:");
   seed_if_new(directory, kNow);
   CommunitySync sync(fetcher, directory, fast_settings({fake.base()}), {});
-  Lines log;
+  test::ToldLines log;
   ClickReporter clicks(fetcher, [&sync] { return sync.server(); }, "sintonia-station-service/9.9",
                        log.report(), 2);
   EXPECT_FALSE(clicks.played(uuid(1), kNow)); // no server known before a good copy
@@ -676,8 +668,7 @@ TEST(ClickReporter, TellsTheServerOfTheLastGoodCopyOncePerStationADay) {
   EXPECT_NE(fake.upstream().last_head().find("User-Agent: sintonia-station-service/9.9"),
             std::string::npos);
   // The fake answers 404: each failed call is one line of the log.
-  const std::lock_guard lock(log.mutex);
-  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines().size(), 3u);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 // other test loses its database; it runs when SINTONIA_TEST_PG says PostgreSQL is there.
 #include "directory/directory.h"
 #include "directory/directory_keeper.h"
+#include "command_output.h"
 #include "service_process.h"
+#include "told_lines.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -40,19 +42,11 @@ std::string player(int id) { return "/Radio/mostraRadio.asp?Id=" + std::to_strin
 
 // Runs pg-cluster.sh with `action` on `dir`; its standard output, or nothing when it failed.
 std::optional<std::string> cluster(const std::string &action, const std::filesystem::path &dir) {
-  const std::string command = "timeout 60 bash '" PG_CLUSTER_SCRIPT "' " + action + " '" +
-                              dir.string() + "'";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
+  const auto run = test::run_shell("timeout 60 bash '" PG_CLUSTER_SCRIPT "' " + action + " '" +
+                                   dir.string() + "'");
+  if (run.status != 0)
     return std::nullopt;
-  std::string out;
-  char buffer[1024];
-  std::size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, got);
-  const int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return std::nullopt;
+  std::string out = run.output;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
     out.pop_back();
   return out;
@@ -214,15 +208,8 @@ TEST_F(DirectoryOutageService, AFrozenServerHoldsNoCallPastTheDeadline) {
   Directory directory(uri_);
   directory.deadline_statements(kDeadline);
   const auto id = directory.add_station({"Gelo", "c", "g", 1});
-  std::mutex mutex;
-  std::string told;
-  DirectoryKeeper keeper(
-      directory,
-      [&](const std::string &message) {
-        const std::lock_guard lock(mutex);
-        told += message + "\n";
-      },
-      100ms);
+  test::ToldLines told;
+  DirectoryKeeper keeper(directory, told.report(), 100ms);
 
   Frozen frozen(folder_ / "cluster" / "data");
   ASSERT_GE(frozen.count(), 2u) << "the server's processes were not found";
@@ -267,9 +254,8 @@ TEST_F(DirectoryOutageService, AFrozenServerHoldsNoCallPastTheDeadline) {
   EXPECT_EQ(clicks(id), 1);
   EXPECT_EQ(directory.station(id)->name, "Gelo");
   keeper.stop();
-  const std::lock_guard lock(mutex);
-  EXPECT_NE(told.find("the database cannot be reached"), std::string::npos) << told;
-  EXPECT_NE(told.find("connected again"), std::string::npos) << told;
+  EXPECT_NE(told.text().find("the database cannot be reached"), std::string::npos) << told.text();
+  EXPECT_NE(told.text().find("connected again"), std::string::npos) << told.text();
 }
 
 TEST_F(DirectoryOutageService, TwoServicesHoldOneClientsLimitsTogether) {
