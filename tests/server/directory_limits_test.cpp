@@ -6,6 +6,8 @@
 #include "directory/directory_keeper.h"
 #include "directory/sql_engine.h"
 #include "directory/sql_statement.h"
+#include "pg_test_database.h"
+#include "told_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +23,17 @@ namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000;
 
-// The test database's URI with another setting.
-std::string with(const std::string &uri, const std::string &setting) {
-  return uri + (uri.find('?') == std::string::npos ? "?" : "&") + setting;
-}
-
 class SharedDirectory : public testing::TestWithParam<std::string> {
 protected:
   void SetUp() override {
     if (GetParam() == "postgresql") {
-      const char *uri = std::getenv("SINTONIA_TEST_PG");
-      if (!uri || !*uri)
+      if (test::test_cluster().empty())
         GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
       try {
-        auto engine = sql::open_engine(uri);
-        engine->exec("DROP DATABASE IF EXISTS sintonia_shared_test WITH (FORCE)");
-        engine->exec("CREATE DATABASE sintonia_shared_test");
+        location_ = test::fresh_database("sintonia_shared_test");
       } catch (const DirectoryError &e) {
         FAIL() << "cannot make the test database: " << e.what();
       }
-      location_ = with(uri, "dbname=sintonia_shared_test");
       return;
     }
     char pattern[] = "/tmp/station-shared-XXXXXX";
@@ -132,15 +125,8 @@ TEST_P(SharedDirectory, TheKeeperWritesTheQueueEachPeriodAndTellsWhatWasDropped)
   auto other = open();
   service->batch_clicks(true);
   service->bound_click_queue(2);
-  std::mutex mutex;
-  std::string told;
-  DirectoryKeeper keeper(
-      *service,
-      [&](const std::string &message) {
-        const std::lock_guard lock(mutex);
-        told += message + "\n";
-      },
-      100ms);
+  test::ToldLines told;
+  DirectoryKeeper keeper(*service, told.report(), 100ms);
   int queued = 0;
   for (int i = 0; i < 5; ++i)
     queued += service->queue_click({1, kNow + i}, "");
@@ -151,10 +137,9 @@ TEST_P(SharedDirectory, TheKeeperWritesTheQueueEachPeriodAndTellsWhatWasDropped)
   EXPECT_GE(queued, 2);
   EXPECT_EQ(other->click_count(1, 0, kNow + 10), queued);
   keeper.stop();
-  const std::lock_guard lock(mutex);
   if (queued < 5) { // the keeper may have written some before the queue was full
-    EXPECT_NE(told.find(std::to_string(5 - queued) + " clicks dropped"), std::string::npos)
-        << told;
+    EXPECT_NE(told.text().find(std::to_string(5 - queued) + " clicks dropped"), std::string::npos)
+        << told.text();
   }
 }
 

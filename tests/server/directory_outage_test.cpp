@@ -8,6 +8,8 @@
 #include "directory/sql_statement.h"
 #include "pages/catalogue_cache.h"
 #include "pages/station_cache.h"
+#include "pg_test_database.h"
+#include "told_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -99,21 +101,17 @@ std::string uri_setting(const std::string &uri, const std::string &key) {
 class DirectoryOutage : public testing::Test {
 protected:
   void SetUp() override {
-    const char *uri = std::getenv("SINTONIA_TEST_PG");
-    if (!uri || !*uri)
+    admin_ = test::test_cluster();
+    if (admin_.empty())
       GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
-    admin_ = uri;
     try {
-      auto engine = sql::open_engine(admin_);
-      engine->exec("DROP DATABASE IF EXISTS sintonia_outage_test WITH (FORCE)");
-      engine->exec("CREATE DATABASE sintonia_outage_test");
+      test::fresh_database("sintonia_outage_test");
     } catch (const DirectoryError &e) {
       FAIL() << "cannot make the test database: " << e.what();
     }
     // Its own name, so that only its sessions are ended.
     name_ = "sintonia-outage-" + std::to_string(getpid());
-    location_ = admin_ + (admin_.find('?') == std::string::npos ? "?" : "&") +
-                "dbname=sintonia_outage_test&application_name=" + name_;
+    location_ = test::with_setting(admin_, "dbname=sintonia_outage_test&application_name=" + name_);
   }
 
   // Ends every session of the directories under test, as a server restart does.
@@ -166,15 +164,8 @@ TEST_F(DirectoryOutage, PagesAnswerFromWhatTheServiceHoldsAndClicksWait) {
 TEST_F(DirectoryOutage, TheKeeperConnectsAgainAndWritesTheQueuedClicks) {
   Directory directory(location_);
   directory.add_station({"S1", "c", "g", kNow});
-  std::mutex mutex;
-  std::string told;
-  DirectoryKeeper keeper(
-      directory,
-      [&](const std::string &message) {
-        const std::lock_guard lock(mutex);
-        told += message + "\n";
-      },
-      100ms);
+  test::ToldLines told;
+  DirectoryKeeper keeper(directory, told.report(), 100ms);
   cut();
   ASSERT_TRUE(directory.queue_click({1, kNow}, "10.0.0.1"));
   Directory other(location_);
@@ -184,9 +175,8 @@ TEST_F(DirectoryOutage, TheKeeperConnectsAgainAndWritesTheQueuedClicks) {
   EXPECT_EQ(other.click_count(1, 0, kNow), 1);
   EXPECT_FALSE(directory.lost());
   keeper.stop();
-  const std::lock_guard lock(mutex);
-  EXPECT_NE(told.find("the database cannot be reached"), std::string::npos) << told;
-  EXPECT_NE(told.find("connected again"), std::string::npos) << told;
+  EXPECT_NE(told.text().find("the database cannot be reached"), std::string::npos) << told.text();
+  EXPECT_NE(told.text().find("connected again"), std::string::npos) << told.text();
 }
 
 TEST_F(DirectoryOutage, NoCallWaitsWhileTheConnectionIsMadeAgain) {

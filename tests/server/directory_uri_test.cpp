@@ -3,6 +3,8 @@
 // clear message and exit code 2.
 #include "directory/directory.h"
 #include "directory/sql_engine.h"
+#include "command_output.h"
+#include "pg_test_database.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +16,15 @@
 namespace station {
 namespace {
 
-struct Exit {
-  int status = -1;
-  std::string output;
-};
+using Exit = test::CommandRun;
+using test::test_cluster;
+using test::with_setting;
 
 // The service with `db`, its standard output and error together; killed after 30 s.
 Exit run_with_db(const std::string &db) {
-  Exit run;
-  const std::string command = std::string("timeout 30 '") + STATION_SERVICE_PATH +
-                              "' --mirror-ports 0,0,0,0,0,0 --site-ports 0,0,0,0"
-                              " --directory-source none --db '" + db + "' 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string test_database() {
-  const char *uri = std::getenv("SINTONIA_TEST_PG");
-  return uri ? uri : "";
-}
-
-// The test database's URI with another database or user.
-std::string with(const std::string &uri, const std::string &setting) {
-  return uri + (uri.find('?') == std::string::npos ? "?" : "&") + setting;
+  return test::run_shell(std::string("timeout 30 '") + STATION_SERVICE_PATH +
+                         "' --mirror-ports 0,0,0,0,0,0 --site-ports 0,0,0,0"
+                         " --directory-source none --db '" + db + "' 2>&1");
 }
 
 TEST(DirectoryUri, AnUnusableDatabaseStopsTheServiceWithExitCode2) {
@@ -53,12 +33,12 @@ TEST(DirectoryUri, AnUnusableDatabaseStopsTheServiceWithExitCode2) {
     std::string uri;
     bool needs_cluster;
   };
-  const std::string cluster = test_database();
+  const std::string cluster = test_cluster();
   const std::vector<Case> cases = {
       {"no server", "postgresql://sintonia:secret@127.0.0.1:1/sintonia", false},
       {"no such host", "postgresql://sintonia@host.invalid/sintonia?connect_timeout=5", false},
-      {"an unknown user", with(cluster, "user=nobody_here"), true},
-      {"an unknown database", with(cluster, "dbname=no_such_database"), true},
+      {"an unknown user", with_setting(cluster, "user=nobody_here"), true},
+      {"an unknown database", with_setting(cluster, "dbname=no_such_database"), true},
   };
   for (const auto &c : cases) {
     if (c.needs_cluster && cluster.empty())
@@ -73,18 +53,15 @@ TEST(DirectoryUri, AnUnusableDatabaseStopsTheServiceWithExitCode2) {
 }
 
 TEST(DirectoryUri, StartsAndSeedsOnPostgresql) {
-  const std::string cluster = test_database();
-  if (cluster.empty())
+  if (test_cluster().empty())
     GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
   // A database of its own, apart from the other tests that use the cluster.
+  std::string uri;
   try {
-    auto engine = sql::open_engine(cluster);
-    engine->exec("DROP DATABASE IF EXISTS sintonia_service_test");
-    engine->exec("CREATE DATABASE sintonia_service_test");
+    uri = test::fresh_database("sintonia_service_test");
   } catch (const DirectoryError &e) {
     FAIL() << "cannot make the test database: " << e.what();
   }
-  const std::string uri = with(cluster, "dbname=sintonia_service_test");
   {
     test::ServiceProcess service;
     std::string error;

@@ -8,6 +8,9 @@
 #include "directory/sql_engine.h"
 #include "import/community_sync.h"
 #include "community_fake.h"
+#include "eventually.h"
+#include "pg_test_database.h"
+#include "told_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -27,42 +30,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The test cluster's URI with one more setting.
-std::string with(const std::string &uri, const std::string &setting) {
-  return uri + (uri.find('?') == std::string::npos ? "?" : "&") + setting;
-}
-
-// A new, empty database `name` on the test cluster: its URI.
-std::string fresh_database(const std::string &name) {
-  const char *cluster = std::getenv("SINTONIA_TEST_PG");
-  // The cluster's own maintenance database, apart from the test database others empty.
-  auto admin = sql::open_engine(with(cluster, "dbname=postgres"));
-  admin->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-  admin->exec("CREATE DATABASE " + name);
-  return with(cluster, "dbname=" + name);
-}
-
-std::int64_t integer_of(sql::Engine &engine, const std::string &query) {
-  sql::Statement statement(engine, query);
-  return statement.step() ? statement.integer(0) : -1;
-}
-
-// Whether `condition` holds within `timeout`, asked every 10 ms.
-template <typename Condition> bool eventually(Condition condition, std::chrono::milliseconds timeout) {
-  const auto until = Clock::now() + timeout;
-  while (!condition()) {
-    if (Clock::now() > until)
-      return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
+using test::eventually;
+using test::fresh_database;
+using test::integer_of;
 
 class SharedDirectory : public testing::Test {
 protected:
   void SetUp() override {
-    const char *cluster = std::getenv("SINTONIA_TEST_PG");
-    if (!cluster || !*cluster)
+    if (test::test_cluster().empty())
       GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
   }
 };
@@ -171,11 +146,11 @@ TEST_F(SharedDirectory, WithoutTrigramsTheSearchIsTheSameAndSaysSoOnce) {
   const std::string uri = fresh_database("sintonia_no_trigram_test");
   // The database's owner, whose right to make things in it (extensions) is taken away;
   // its schema it owns still.
-  sql::open_engine(with(std::getenv("SINTONIA_TEST_PG"), "dbname=postgres"))
+  sql::open_engine(test::with_setting(test::test_cluster(), "dbname=postgres"))
       ->exec("DROP ROLE IF EXISTS sintonia_no_trigram; CREATE ROLE sintonia_no_trigram LOGIN;"
              " ALTER DATABASE sintonia_no_trigram_test OWNER TO sintonia_no_trigram;"
              " REVOKE CREATE ON DATABASE sintonia_no_trigram_test FROM sintonia_no_trigram");
-  const std::string weak = with(uri, "user=sintonia_no_trigram");
+  const std::string weak = test::with_setting(uri, "user=sintonia_no_trigram");
   testing::internal::CaptureStderr();
   {
     Directory first(weak);
@@ -358,24 +333,6 @@ TEST_F(SharedDirectory, TwoServicesAddingOneAddressAtOnce) {
   EXPECT_TRUE(first.subscribed("PARI0@example.org"));
 }
 
-struct Lines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  CommunitySync::Report report() {
-    return [this](const std::string &line) {
-      const std::lock_guard lock(mutex);
-      lines.push_back(line);
-    };
-  }
-  bool has(const std::string &part) {
-    const std::lock_guard lock(mutex);
-    for (const auto &line : lines)
-      if (line.find(part) != std::string::npos)
-        return true;
-    return false;
-  }
-};
-
 // The copy of the community directory, by one service for all: the one without the turn
 // leaves it, makes no request, and takes it up when the turn is free; a good copy by one
 // counts for the others.
@@ -400,7 +357,7 @@ TEST_F(SharedDirectory, OneServiceCopiesTheCommunityDirectoryForAll) {
   EXPECT_FALSE(try_take_turn(uri, sql::kCopyLock)); // one at a time
 
   Directory directory(uri);
-  Lines log;
+  test::ToldLines log;
   CommunitySync sync(fetcher, directory, settings, log.report());
   sync.start();
   ASSERT_TRUE(eventually([&] { return log.has("another service is copying it; this one leaves it"); },
