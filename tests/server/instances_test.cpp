@@ -5,6 +5,10 @@
 #include "directory/pg_schema.h"
 #include "directory/sql_engine.h"
 #include "directory/sql_statement.h"
+#include "command_output.h"
+#include "eventually.h"
+#include "local_ports.h"
+#include "pg_test_database.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +35,9 @@
 namespace station {
 namespace {
 
+using test::fresh_database;
+using test::integer_of;
+using test::port_free;
 using test::ServiceProcess;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -43,18 +50,6 @@ httplib::Result get(int port, const std::string &target) {
   client.set_connection_timeout(2, 0);
   client.set_read_timeout(10, 0);
   return client.Get(target.c_str());
-}
-
-// Whether another program could bind the port now (without SO_REUSEADDR).
-bool port_free(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  const bool bound = bind(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-  close(s);
-  return bound;
 }
 
 // Ten ports free a moment ago, as the system chose them.
@@ -117,10 +112,8 @@ TEST(Instances, AnInstanceBindsAndAnnouncesOnlyItsMirrors) {
 class SharedDatabase : public testing::Test {
 protected:
   void SetUp() override {
-    const char *cluster = std::getenv("SINTONIA_TEST_PG");
-    if (!cluster || !*cluster)
+    if (test::test_cluster().empty())
       GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
-    cluster_ = cluster;
     folder_ = std::filesystem::temp_directory_path() /
               ("station-instances-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
@@ -130,17 +123,6 @@ protected:
       std::filesystem::remove_all(folder_);
   }
 
-  std::string with(const std::string &setting) const {
-    return cluster_ + (cluster_.find('?') == std::string::npos ? "?" : "&") + setting;
-  }
-  // A new, empty database: its URI.
-  std::string fresh_database(const std::string &name) const {
-    // The cluster's maintenance database, apart from the test database other tests empty.
-    auto admin = sql::open_engine(with("dbname=postgres"));
-    admin->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-    admin->exec("CREATE DATABASE " + name);
-    return with("dbname=" + name);
-  }
   // An M3U playlist of `count` stations named `prefix` 1..count.
   std::string playlist(const std::string &name, const std::string &prefix, int count) const {
     const auto path = folder_ / name;
@@ -152,45 +134,14 @@ protected:
     return path.string();
   }
 
-  std::string cluster_;
   std::filesystem::path folder_;
 };
 
-struct Exit {
-  int status = -1;
-  std::string output;
-};
+using Exit = test::CommandRun;
 
 // The service with `args`, its standard output and error together; killed after 60 s.
 Exit run_service(const std::string &args) {
-  Exit run;
-  FILE *pipe = popen(("timeout 60 '" + std::string(STATION_SERVICE_PATH) + "' " + args + " 2>&1").c_str(), "r");
-  if (!pipe)
-    return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::int64_t integer_of(sql::Engine &engine, const std::string &query) {
-  sql::Statement statement(engine, query);
-  return statement.step() ? statement.integer(0) : -1;
-}
-
-// Whether `condition` holds within `timeout`, asked every 10 ms.
-template <typename Condition>
-bool within(std::chrono::milliseconds timeout, Condition condition) {
-  const auto until = Clock::now() + timeout;
-  while (!condition()) {
-    if (Clock::now() > until)
-      return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return test::run_shell("timeout 60 '" + std::string(STATION_SERVICE_PATH) + "' " + args + " 2>&1");
 }
 
 std::vector<std::string> catalogue_lines(int port) {
@@ -284,8 +235,9 @@ TEST_F(SharedDatabase, ClicksAndImportsShowOnEveryInstanceWithinTwoSeconds) {
   ASSERT_EQ(player->status, 200);
   const auto clicked = Clock::now();
   for (std::size_t i = 0; i < services.size(); ++i)
-    EXPECT_TRUE(within(2000ms - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked),
-                       [&] { return most_clicked_first(ports[i]) == "Alfa 2"; }))
+    EXPECT_TRUE(test::eventually([&] { return most_clicked_first(ports[i]) == "Alfa 2"; },
+                                 2000ms - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              Clock::now() - clicked)))
         << "mirror " << i + 1 << " shows " << most_clicked_first(ports[i]);
 
   // An import beside them.
@@ -297,8 +249,8 @@ TEST_F(SharedDatabase, ClicksAndImportsShowOnEveryInstanceWithinTwoSeconds) {
       const auto lines = catalogue_lines(ports[i]);
       return std::find(lines.begin(), lines.end(), "Gamma 1") != lines.end();
     };
-    EXPECT_TRUE(within(2000ms - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - done),
-                       shows))
+    EXPECT_TRUE(test::eventually(
+        shows, 2000ms - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - done)))
         << "mirror " << i + 1;
   }
   for (auto &service : services)
@@ -332,7 +284,7 @@ TEST_F(SharedDatabase, AnImportKilledMidwayLeavesNothingHalfWritten) {
   // before it could end.
   const std::string writing = "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
                               " AND pid <> pg_backend_pid() AND backend_xid IS NOT NULL";
-  const bool caught = within(20s, [&] { return integer_of(*watcher, writing) > 0; });
+  const bool caught = test::eventually([&] { return integer_of(*watcher, writing) > 0; }, 20s);
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -341,7 +293,7 @@ TEST_F(SharedDatabase, AnImportKilledMidwayLeavesNothingHalfWritten) {
   // The server ends the killed connection's transaction.
   const std::string others = "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
                              " AND pid <> pg_backend_pid()";
-  EXPECT_TRUE(within(10s, [&] { return integer_of(*watcher, others) == 0; }));
+  EXPECT_TRUE(test::eventually([&] { return integer_of(*watcher, others) == 0; }, 10s));
   EXPECT_EQ(stations(), before);
   EXPECT_EQ(integer_of(*watcher, "SELECT COUNT(*) FROM streams"), before);
 

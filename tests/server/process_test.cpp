@@ -4,6 +4,7 @@
 #include "directory/directory.h"
 #include "news/news_samples.h"
 #include "pages/pages.h"
+#include "local_ports.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 namespace station {
 namespace {
 
+using test::port_free;
 using test::ServiceProcess;
 using namespace std::chrono_literals;
 
@@ -77,18 +79,6 @@ int count_of(const std::string &text, const std::string &part) {
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++n;
   return n;
-}
-
-// Whether another program could bind the port now (without SO_REUSEADDR).
-bool port_free(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  const bool bound = bind(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-  close(s);
-  return bound;
 }
 
 std::string title_of(const std::string &page) {
