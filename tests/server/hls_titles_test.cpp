@@ -7,7 +7,6 @@
 #include "relay/icy_reader.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QString>
@@ -306,10 +305,3 @@ TEST_F(PageScript, ATitleIsShownWhenItsTimePlays) {
 
 } // namespace
 } // namespace station
-
-// The engine wants an application object.
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

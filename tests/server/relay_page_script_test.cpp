@@ -3,7 +3,6 @@
 // back in the same stream, and when it stops saying it.
 #include "pages/stream_player_page.h"
 
-#include <QCoreApplication>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QString>
@@ -88,10 +87,3 @@ TEST(RelayPageScript, SaysItIsReconnectingWhileTheSoundWaitsInTheSameStream) {
 
 } // namespace
 } // namespace station
-
-// The engine wants an application object.
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
