@@ -32,6 +32,19 @@ std::vector<std::string> stat_fields(pid_t pid) {
   return fields;
 }
 
+// The ids of the processes running now, from the numbered folders of /proc.
+std::vector<pid_t> process_ids() {
+  std::vector<pid_t> pids;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+    const auto name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    pids.push_back(static_cast<pid_t>(std::atol(name.c_str())));
+  }
+  return pids;
+}
+
 } // namespace
 
 double process_cpu_seconds(pid_t pid) {
@@ -45,12 +58,7 @@ double process_cpu_seconds(pid_t pid) {
 
 std::vector<pid_t> with_children(pid_t parent) {
   std::vector<pid_t> pids{parent};
-  std::error_code error;
-  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
-    const auto name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const auto pid = static_cast<pid_t>(std::atol(name.c_str()));
+  for (const auto pid : process_ids()) {
     const auto fields = stat_fields(pid);
     if (fields.size() > 1 && std::atol(fields[1].c_str()) == parent)
       pids.push_back(pid);
@@ -60,14 +68,8 @@ std::vector<pid_t> with_children(pid_t parent) {
 
 std::map<pid_t, double> all_processes_cpu() {
   std::map<pid_t, double> cpu;
-  std::error_code error;
-  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
-    const auto name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const auto pid = static_cast<pid_t>(std::atol(name.c_str()));
+  for (const auto pid : process_ids())
     cpu[pid] = process_cpu_seconds(pid);
-  }
   return cpu;
 }
 
