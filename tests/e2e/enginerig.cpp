@@ -3,7 +3,9 @@
 #include "platform/textfile.h"
 #include "stationservice.h"
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 EngineRig::EngineRig(int startMirror, NoticeSink *notices, int loadTimeoutMs)
     : panes(loadTimeoutMs, temp.filePath(QStringLiteral("engine")))
@@ -37,4 +39,23 @@ bool EngineRig::waitForCatalogue(int timeoutMs) const
 {
     auto *loading = main()->findChild<QWidget *>(QStringLiteral("Pnl_Caricamento1"));
     return loading && QTest::qWaitFor([loading] { return loading->isHidden(); }, timeoutMs);
+}
+
+bool EngineRig::waitInLoop(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(50);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    loop.exec();
+    return done();
 }

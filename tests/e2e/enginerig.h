@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 struct EngineRig
@@ -39,6 +40,11 @@ struct EngineRig
     TFrm_Sintonia *main() const { return windows->main(); }
     // Waits until the first catalogue has been applied to list 1.
     bool waitForCatalogue(int timeoutMs = 30000) const;
+    // Waits until `done` holds (looked at every 50 ms) or `timeoutMs` has passed, in an
+    // event loop that runs as the program's own does. Waiting in turns of handled events
+    // and short sleeps (QTest::qWaitFor) held the engine's pages back: a player page that
+    // loads in a fraction of a second took several seconds to start.
+    static bool waitInLoop(const std::function<bool()> &done, int timeoutMs);
 };
 
 // The engine is prepared as the program prepares it, before the application object exists.

@@ -111,7 +111,7 @@ QByteArray playlistOf(const QString &name, const QString &address)
 // user opens the "New" tab and clicks the row; true once the program says it plays.
 bool playNewStation(TFrm_Sintonia *w, const QString &name)
 {
-    if (!QTest::qWaitFor([&] { return w->catalogue().store().List3[1].Name == name; }, 30000))
+    if (!EngineRig::waitInLoop([&] { return w->catalogue().store().List3[1].Name == name; }, 30000))
         return false;
     auto *lists = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     QWidget *newTab = w->findChild<QWidget *>(QStringLiteral("TabSheet5"));
@@ -119,11 +119,11 @@ bool playNewStation(TFrm_Sintonia *w, const QString &name)
     if (!lists || !newTab || !row)
         return false;
     lists->setCurrentWidget(newTab);
-    if (!QTest::qWaitFor([&] { return row->isVisible(); }, 10000))
+    if (!EngineRig::waitInLoop([&] { return row->isVisible(); }, 10000))
         return false;
     QTest::mouseClick(row, Qt::LeftButton);
     const QString hint = QStringLiteral("Stai ascoltando: \"%1\"").arg(name);
-    return QTest::qWaitFor([&] { return w->playback().hint() == hint; }, 30000);
+    return EngineRig::waitInLoop([&] { return w->playback().hint() == hint; }, 30000);
 }
 
 // The player's state on the station page: its error code, readiness, and the page's
@@ -303,6 +303,16 @@ private slots:
         playlist += "#EXT-X-ENDLIST\n";
         hls.serve(QStringLiteral("/hls/index.m3u8"), "application/vnd.apple.mpegurl", playlist);
 
+        // The service reads the playlist when the page is asked for; the page's player asks
+        // for it next.
+        QElapsedTimer since;
+        since.start();
+        QList<qint64> playlistAsked;
+        connect(&hls, &ScriptedHttp::requested, this, [&](const QString &path) {
+            if (path == QLatin1String("/hls/index.m3u8"))
+                playlistAsked << since.elapsed();
+        });
+
         const QString name = QStringLiteral("Radio Segmenti");
         ImportedService service;
         const QString failure = service.start(playlistOf(name, hls.address(QStringLiteral("/hls/index.m3u8"))),
@@ -312,6 +322,13 @@ private slots:
         EngineRig rig(1);
         TFrm_Sintonia *w = rig.main();
         QVERIFY(playNewStation(w, name));
+        // A user waits no more than a moment for the player to start: from the page's
+        // request to the player's own request for the playlist, well under 3 s.
+        QVERIFY2(EngineRig::waitInLoop([&] { return playlistAsked.size() >= 2; }, 10000),
+                 qPrintable(QStringLiteral("the playlist was asked for %1 times").arg(playlistAsked.size())));
+        QVERIFY2(playlistAsked[1] - playlistAsked[0] < 3000,
+                 qPrintable(QStringLiteral("the player asked for the playlist %1 ms after the page")
+                                .arg(playlistAsked[1] - playlistAsked[0])));
         QTRY_VERIFY2_WITH_TIMEOUT(playerState(w).contains(QStringLiteral("paused=false")), qPrintable(playerState(w)),
                                   20000);
         double level = 0;
@@ -395,9 +412,7 @@ private slots:
 
         const QString player = QStringLiteral("org.mpris.MediaPlayer2.sintonia.hls%1").arg(QCoreApplication::applicationPid());
         MprisNotice remote(player);
-        // The program's own wait for a page: here an HLS page's player may take longer than
-        // the rig's usual 10 s to start, and the song is read only from a page that loaded.
-        EngineRig rig(1, &remote, 30000);
+        EngineRig rig(1, &remote);
         TFrm_Sintonia *w = rig.main();
         w->media().setRemote(&remote);
         MprisProbe probe(player);
