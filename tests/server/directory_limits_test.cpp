@@ -5,7 +5,7 @@
 #include "directory/directory.h"
 #include "directory/directory_keeper.h"
 #include "directory/sql_engine.h"
-#include "directory/sql_statement.h"
+#include "engine_case.h"
 #include "pg_test_database.h"
 #include "told_lines.h"
 
@@ -23,27 +23,11 @@ namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000;
 
-class SharedDirectory : public testing::TestWithParam<std::string> {
+class SharedDirectory : public test::EngineCase {
 protected:
-  void SetUp() override {
-    if (GetParam() == "postgresql") {
-      if (test::test_cluster().empty())
-        GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
-      try {
-        location_ = test::fresh_database("sintonia_shared_test");
-      } catch (const DirectoryError &e) {
-        FAIL() << "cannot make the test database: " << e.what();
-      }
-      return;
-    }
-    char pattern[] = "/tmp/station-shared-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    location_ = (folder_ / "stations.db").string();
-  }
-  void TearDown() override {
-    if (!folder_.empty())
-      std::filesystem::remove_all(folder_);
+  // A database of the cluster of this suite's own.
+  std::string postgres_location() override {
+    return test::fresh_database("sintonia_shared_test");
   }
   // A new service's connection to the case's directory, with `stations` stations when new.
   std::unique_ptr<Directory> open(int stations = 0) {
@@ -53,13 +37,8 @@ protected:
     return directory;
   }
   std::int64_t rows(const std::string &table) {
-    auto engine = sql::open_engine(location_);
-    sql::Statement count(*engine, "SELECT COUNT(*) FROM " + table);
-    return count.step() ? count.integer(0) : -1;
+    return test::integer_of(*sql::open_engine(location_), "SELECT COUNT(*) FROM " + table);
   }
-
-  std::string location_;
-  std::filesystem::path folder_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedDirectory, testing::Values("sqlite", "postgresql"),

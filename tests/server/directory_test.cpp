@@ -7,6 +7,7 @@
 #include "directory/import_transaction.h"
 #include "directory/seed.h"
 #include "directory/sql_engine.h"
+#include "engine_case.h"
 
 #include <gtest/gtest.h>
 
@@ -21,35 +22,16 @@ namespace {
 constexpr std::int64_t kNow = 1'700'000'000;
 constexpr std::int64_t kWeek = 7 * 86400;
 
-class DirectoryContract : public testing::TestWithParam<std::string> {
+class DirectoryContract : public test::EngineCase {
 protected:
-  void SetUp() override {
-    if (GetParam() == "postgresql") {
-      const char *uri = std::getenv("SINTONIA_TEST_PG");
-      if (!uri || !*uri)
-        GTEST_SKIP() << "SINTONIA_TEST_PG names no PostgreSQL database";
-      location_ = uri;
-      try {
-        sql::open_engine(location_)->exec("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
-      } catch (const DirectoryError &e) {
-        FAIL() << "cannot empty the PostgreSQL test database: " << e.what();
-      }
-      return;
-    }
-    char pattern[] = "/tmp/station-directory-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    location_ = (folder_ / "stations.db").string();
-  }
-  void TearDown() override {
-    if (!folder_.empty())
-      std::filesystem::remove_all(folder_);
+  // The test database of the cluster, emptied.
+  std::string postgres_location() override {
+    const std::string uri = test::test_cluster();
+    sql::open_engine(uri)->exec("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+    return uri;
   }
   // A new connection to the case's directory.
   std::unique_ptr<Directory> open() { return std::make_unique<Directory>(location_); }
-
-  std::string location_;
-  std::filesystem::path folder_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, DirectoryContract, testing::Values("sqlite", "postgresql"),
