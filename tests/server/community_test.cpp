@@ -11,6 +11,7 @@
 #include "pages/stream_player_page.h"
 #include "text/cp1252.h"
 #include "community_fake.h"
+#include "find_cases.h"
 #include "told_lines.h"
 #include "raw_client.h"
 #include "upstream.h"
@@ -29,6 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeDirectory;
+using test::find_query;
 using test::list_of;
 using test::station_json;
 using test::Upstream;
@@ -308,46 +310,21 @@ void copy_varied(Directory &directory) {
 TEST(CommunitySearch, CombinedPartsMostPopularFirstInPages) {
   Directory directory(":memory:");
   copy_varied(directory);
-  struct Case {
-    const char *what;
-    StationQuery query;
-    std::vector<std::string> names;
-    std::int64_t total;
+  const std::vector<test::FindCase> cases = {
+      {"everything", find_query("", "", "", "", "", 0),
+       {"Jazz Paris", "Rock Roma", "Jazz Roma", "Classica Milano"}, 4},
+      {"name", find_query("jazz", "", "", "", "", 0), {"Jazz Paris", "Jazz Roma"}, 2},
+      {"name and country", find_query("jazz", "IT", "", "", "", 0), {"Jazz Roma"}, 1},
+      {"language", find_query("", "", "english", "", "", 0), {"Rock Roma"}, 1},
+      {"tag", find_query("", "", "", "swing", "", 0), {"Jazz Roma"}, 1},
+      {"codec in any case", find_query("", "", "", "", "mp3", 0), {"Rock Roma", "Jazz Roma"}, 2},
+      {"least bitrate", find_query("", "IT", "", "", "", 192), {"Rock Roma", "Classica Milano"}, 2},
+      {"a page", find_query("", "", "", "", "", 0, 1, 2), {"Rock Roma", "Jazz Roma"}, 4},
+      {"past the end", find_query("", "", "", "", "", 0, 10, 2), {}, 4},
+      {"wildcards are letters", find_query("%", "", "", "", "", 0), {}, 0},
+      {"nothing", find_query("", "DE", "", "", "", 0), {}, 0},
   };
-  const auto q = [](std::string text, std::string country, std::string language, std::string tag,
-                    std::string codec, std::int64_t bitrate, int offset = 0, int limit = 50) {
-    StationQuery query;
-    query.text = std::move(text);
-    query.country = std::move(country);
-    query.language = std::move(language);
-    query.tag = std::move(tag);
-    query.codec = std::move(codec);
-    query.min_bitrate = bitrate;
-    query.offset = offset;
-    query.limit = limit;
-    return query;
-  };
-  const std::vector<Case> cases = {
-      {"everything", q("", "", "", "", "", 0), {"Jazz Paris", "Rock Roma", "Jazz Roma", "Classica Milano"}, 4},
-      {"name", q("jazz", "", "", "", "", 0), {"Jazz Paris", "Jazz Roma"}, 2},
-      {"name and country", q("jazz", "IT", "", "", "", 0), {"Jazz Roma"}, 1},
-      {"language", q("", "", "english", "", "", 0), {"Rock Roma"}, 1},
-      {"tag", q("", "", "", "swing", "", 0), {"Jazz Roma"}, 1},
-      {"codec in any case", q("", "", "", "", "mp3", 0), {"Rock Roma", "Jazz Roma"}, 2},
-      {"least bitrate", q("", "IT", "", "", "", 192), {"Rock Roma", "Classica Milano"}, 2},
-      {"a page", q("", "", "", "", "", 0, 1, 2), {"Rock Roma", "Jazz Roma"}, 4},
-      {"past the end", q("", "", "", "", "", 0, 10, 2), {}, 4},
-      {"wildcards are letters", q("%", "", "", "", "", 0), {}, 0},
-      {"nothing", q("", "DE", "", "", "", 0), {}, 0},
-  };
-  for (const auto &c : cases) {
-    const StationPage page = directory.find(c.query);
-    std::vector<std::string> names;
-    for (const auto &s : page.stations)
-      names.push_back(s.name);
-    EXPECT_EQ(names, c.names) << c.what;
-    EXPECT_EQ(page.total, c.total) << c.what;
-  }
+  test::expect_finds(directory, cases);
 }
 
 TEST(CommunitySearch, PagesOfTheSectionAndThePickerSearchTheCopy) {

@@ -8,6 +8,7 @@
 #include "directory/seed.h"
 #include "directory/sql_engine.h"
 #include "engine_case.h"
+#include "find_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000;
 constexpr std::int64_t kWeek = 7 * 86400;
+
+using test::find_query;
 
 class DirectoryContract : public test::EngineCase {
 protected:
@@ -201,45 +204,28 @@ TEST_P(DirectoryContract, FindCombinesItsPartsMostClickedFirst) {
                             2);
     EXPECT_EQ(transaction.settle(2), 5); // Gone was not seen by the second copy
   });
-  struct Case {
-    const char *what;
-    StationQuery query;
-    std::vector<std::string> names;
-    std::int64_t total;
-  };
-  const auto q = [](std::string text, std::string country, std::string language, std::string tag,
-                    std::string codec, std::int64_t bitrate, int offset = 0, int limit = 50) {
-    return StationQuery{std::move(text), std::move(country), std::move(language), std::move(tag),
-                        std::move(codec), bitrate, offset, limit};
-  };
-  const std::vector<Case> cases = {
-      {"everything", q("", "", "", "", "", 0),
+  const std::vector<test::FindCase> cases = {
+      {"everything", find_query("", "", "", "", "", 0),
        {"Jazz Paris", "Rock Roma", "Jazz Roma", "alfa 100%", "Classica Milano", "Radio Blu"}, 6},
-      {"name in any case", q("JAZZ", "", "", "", "", 0), {"Jazz Paris", "Jazz Roma"}, 2},
-      {"genre of a station without tags", q("", "", "", "blues", "", 0), {"Radio Blu"}, 1},
-      {"name and country", q("jazz", "IT", "", "", "", 0), {"Jazz Roma"}, 1},
-      {"language", q("", "", "english", "", "", 0), {"Rock Roma"}, 1},
-      {"tag", q("", "", "", "swing", "", 0), {"Jazz Roma"}, 1},
-      {"codec in any case", q("", "", "", "", "mp3", 0), {"Rock Roma", "Jazz Roma", "alfa 100%"}, 3},
-      {"least bitrate", q("", "IT", "", "", "", 192), {"Rock Roma", "Classica Milano"}, 2},
-      {"a page", q("", "", "", "", "", 0, 1, 2), {"Rock Roma", "Jazz Roma"}, 6},
-      {"past the end", q("", "", "", "", "", 0, 10, 2), {}, 6},
-      {"a percent sign is a letter", q("0%", "", "", "", "", 0), {"alfa 100%"}, 1},
-      {"an underscore is a letter", q("_", "", "", "", "", 0), {}, 0},
-      {"hidden", q("gone", "", "", "", "", 0), {}, 0},
+      {"name in any case", find_query("JAZZ", "", "", "", "", 0), {"Jazz Paris", "Jazz Roma"}, 2},
+      {"genre of a station without tags", find_query("", "", "", "blues", "", 0), {"Radio Blu"}, 1},
+      {"name and country", find_query("jazz", "IT", "", "", "", 0), {"Jazz Roma"}, 1},
+      {"language", find_query("", "", "english", "", "", 0), {"Rock Roma"}, 1},
+      {"tag", find_query("", "", "", "swing", "", 0), {"Jazz Roma"}, 1},
+      {"codec in any case", find_query("", "", "", "", "mp3", 0),
+       {"Rock Roma", "Jazz Roma", "alfa 100%"}, 3},
+      {"least bitrate", find_query("", "IT", "", "", "", 192), {"Rock Roma", "Classica Milano"}, 2},
+      {"a page", find_query("", "", "", "", "", 0, 1, 2), {"Rock Roma", "Jazz Roma"}, 6},
+      {"past the end", find_query("", "", "", "", "", 0, 10, 2), {}, 6},
+      {"a percent sign is a letter", find_query("0%", "", "", "", "", 0), {"alfa 100%"}, 1},
+      {"an underscore is a letter", find_query("_", "", "", "", "", 0), {}, 0},
+      {"hidden", find_query("gone", "", "", "", "", 0), {}, 0},
   };
-  for (const auto &c : cases) {
-    const StationPage page = directory->find(c.query);
-    std::vector<std::string> names;
-    for (const auto &s : page.stations)
-      names.push_back(s.name);
-    EXPECT_EQ(names, c.names) << c.what;
-    EXPECT_EQ(page.total, c.total) << c.what;
-  }
+  test::expect_finds(*directory, cases);
   EXPECT_EQ(directory->community_count(), 5);
   // The directory's clicks and the plays here, added.
-  const auto gone = directory->find(q("jazz", "FR", "", "", "", 0)).stations.at(0).id;
-  const auto roma = directory->find(q("jazz roma", "", "", "", "", 0)).stations.at(0).id;
+  const auto gone = directory->find(find_query("jazz", "FR", "", "", "", 0)).stations.at(0).id;
+  const auto roma = directory->find(find_query("jazz roma", "", "", "", "", 0)).stations.at(0).id;
   const std::vector<Click> plays(25, Click{roma, kNow});
   directory->add_clicks(plays);
   const auto top = directory->most_clicked(kNow - kWeek, kNow, 2);
@@ -283,60 +269,44 @@ TEST_P(DirectoryContract, FindFollowsChangesAndFoldsOnlyAsciiLetters) {
     transaction.update(etoile.station, {etoile.stream.address, etoile.stream.stream, "", "BE",
                                         etoile.stream.codec, etoile.stream.bitrate});
   });
-  struct Case {
-    const char *what;
-    StationQuery query;
-    std::vector<std::string> names;
-    std::int64_t total;
-  };
-  const auto q = [](std::string text, std::string country, std::string language, std::string tag,
-                    std::string codec, std::int64_t bitrate, int offset = 0, int limit = 50) {
-    return StationQuery{std::move(text), std::move(country), std::move(language), std::move(tag),
-                        std::move(codec), bitrate, offset, limit};
-  };
   // Equal clicks: "Alfa \\ Rete" and "alfa \\ rete" fold alike (by number then),
   // "caffè" before "étoile", whose first letter is not ASCII and sorts after them all.
   const std::vector<std::string> all = {"Zeta Nuova", "Alfa \\ Rete", "alfa \\ rete",
                                         "Caffè Notte", "ÉTOILE 50%"};
-  const std::vector<Case> cases = {
-      {"everything, the changed one first", q("", "", "", "", "", 0), all, 5},
-      {"a page of two", q("", "", "", "", "", 0, 2, 2), {"alfa \\ rete", "Caffè Notte"}, 5},
-      {"the last page", q("", "", "", "", "", 0, 4, 2), {"ÉTOILE 50%"}, 5},
-      {"no page", q("", "", "", "", "", 0, 0, 0), {}, 5},
-      {"renamed", q("nuova", "", "", "", "", 0), {"Zeta Nuova"}, 1},
-      {"moved to another country", q("", "AT", "", "", "", 0), {"Zeta Nuova"}, 1},
-      {"no longer in its country", q("", "DE", "", "", "", 0), {"alfa \\ rete"}, 1},
-      {"only its stream changed", q("", "BE", "", "", "", 0), {"ÉTOILE 50%"}, 1},
-      {"nor in the stream's old one", q("", "FR", "", "", "", 0), {}, 0},
-      {"another codec", q("", "", "", "", "aac", 0), {"Zeta Nuova", "ÉTOILE 50%"}, 2},
-      {"another bitrate", q("", "", "", "", "", 192), {"Zeta Nuova", "alfa \\ rete"}, 2},
-      {"hidden by the copy", q("beta", "", "", "", "", 0), {}, 0},
-      {"accented letters as they are", q("caffè", "", "", "", "", 0), {"Caffè Notte"}, 1},
-      {"accented capitals are not folded", q("CAFFÈ", "", "", "", "", 0), {}, 0},
-      {"ASCII letters beside them are", q("éTOILE", "", "", "", "", 0), {}, 0},
-      {"the same bytes", q("ÉtOiLe", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
-      {"language outside ASCII", q("", "", "FRANÇAIS", "", "", 0), {}, 0},
-      {"language, ASCII folded", q("", "", "FRANç", "", "", 0), {"ÉTOILE 50%"}, 1},
-      {"a backslash is a letter", q("\\ r", "", "", "", "", 0),
+  const std::vector<test::FindCase> cases = {
+      {"everything, the changed one first", find_query("", "", "", "", "", 0), all, 5},
+      {"a page of two", find_query("", "", "", "", "", 0, 2, 2),
+       {"alfa \\ rete", "Caffè Notte"}, 5},
+      {"the last page", find_query("", "", "", "", "", 0, 4, 2), {"ÉTOILE 50%"}, 5},
+      {"no page", find_query("", "", "", "", "", 0, 0, 0), {}, 5},
+      {"renamed", find_query("nuova", "", "", "", "", 0), {"Zeta Nuova"}, 1},
+      {"moved to another country", find_query("", "AT", "", "", "", 0), {"Zeta Nuova"}, 1},
+      {"no longer in its country", find_query("", "DE", "", "", "", 0), {"alfa \\ rete"}, 1},
+      {"only its stream changed", find_query("", "BE", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"nor in the stream's old one", find_query("", "FR", "", "", "", 0), {}, 0},
+      {"another codec", find_query("", "", "", "", "aac", 0), {"Zeta Nuova", "ÉTOILE 50%"}, 2},
+      {"another bitrate", find_query("", "", "", "", "", 192), {"Zeta Nuova", "alfa \\ rete"}, 2},
+      {"hidden by the copy", find_query("beta", "", "", "", "", 0), {}, 0},
+      {"accented letters as they are", find_query("caffè", "", "", "", "", 0),
+       {"Caffè Notte"}, 1},
+      {"accented capitals are not folded", find_query("CAFFÈ", "", "", "", "", 0), {}, 0},
+      {"ASCII letters beside them are", find_query("éTOILE", "", "", "", "", 0), {}, 0},
+      {"the same bytes", find_query("ÉtOiLe", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"language outside ASCII", find_query("", "", "FRANÇAIS", "", "", 0), {}, 0},
+      {"language, ASCII folded", find_query("", "", "FRANç", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"a backslash is a letter", find_query("\\ r", "", "", "", "", 0),
        {"Alfa \\ Rete", "alfa \\ rete"}, 2},
-      {"two backslashes are two letters", q("\\\\", "", "", "", "", 0), {}, 0},
-      {"a percent sign is a letter", q("50%", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
-      {"a lone percent sign", q("%", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
-      {"an underscore is a letter", q("_u", "", "", "", "", 0), {}, 0},
-      {"a tag of two letters", q("", "", "", "po", "", 0), {"alfa \\ rete"}, 1},
-      {"a text of one letter", q("z", "", "", "", "", 0), {"Zeta Nuova"}, 1},
-      {"parts that all hold", q("rete", "DE", "deutsch", "pop", "ogg", 320),
+      {"two backslashes are two letters", find_query("\\\\", "", "", "", "", 0), {}, 0},
+      {"a percent sign is a letter", find_query("50%", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"a lone percent sign", find_query("%", "", "", "", "", 0), {"ÉTOILE 50%"}, 1},
+      {"an underscore is a letter", find_query("_u", "", "", "", "", 0), {}, 0},
+      {"a tag of two letters", find_query("", "", "", "po", "", 0), {"alfa \\ rete"}, 1},
+      {"a text of one letter", find_query("z", "", "", "", "", 0), {"Zeta Nuova"}, 1},
+      {"parts that all hold", find_query("rete", "DE", "deutsch", "pop", "ogg", 320),
        {"alfa \\ rete"}, 1},
-      {"one part that does not", q("rete", "DE", "deutsch", "pop", "ogg", 321), {}, 0},
+      {"one part that does not", find_query("rete", "DE", "deutsch", "pop", "ogg", 321), {}, 0},
   };
-  for (const auto &c : cases) {
-    const StationPage page = directory->find(c.query);
-    std::vector<std::string> names;
-    for (const auto &s : page.stations)
-      names.push_back(s.name);
-    EXPECT_EQ(names, c.names) << c.what;
-    EXPECT_EQ(page.total, c.total) << c.what;
-  }
+  test::expect_finds(*directory, cases);
 }
 
 // Searches of many matches and of few read the same order (most clicked, the name with
