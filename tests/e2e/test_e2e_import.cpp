@@ -3,30 +3,19 @@
 // it among the new stations, and a click on its row plays it. An MP3 stream behind a PLS
 // playlist is heard on the sink; an Ogg Vorbis stream, which this engine cannot play,
 // gets a message on its page.
-#include "enginerig.h"
 #include "icecaststream.h"
+#include "importedstation.h"
 #include "scriptedhttp.h"
-#include "mprisprobe.h"
-#include "platform/mprisnotice.h"
-#include "playback/mediacontrol.h"
-#include "playback/playback.h"
-#include "service/cataloguecapture.h"
 #include "soundmonitor.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <cmath>
 #include <initializer_list>
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,122 +25,8 @@ namespace {
 constexpr double ToneHz = 660;
 constexpr int ToneSeconds = 10;
 
-QString servicePath() { return QStringLiteral(STATION_SERVICE_PATH); }
-
-// A station service of its own over a directory that one playlist was imported into,
-// on ports of its choice; the rigs made while it lives point at it.
-class ImportedService
-{
-public:
-    ~ImportedService()
-    {
-        if (m_service.state() != QProcess::NotRunning) {
-            m_service.terminate();
-            m_service.waitForFinished(10000);
-        }
-    }
-
-    // Imports the M3U text, starts the service; an empty text when all went well.
-    // `playlistHost` ("127.0.0.1:port") serves the station's playlist: the service
-    // reads playlists on loopback only where it is told to.
-    QString start(const QByteArray &m3u, const QString &playlistHost = {})
-    {
-        const QString playlist = m_work.filePath(QStringLiteral("stations.m3u"));
-        QFile file(playlist);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m3u) != m3u.size())
-            return QStringLiteral("cannot write the playlist");
-        file.close();
-        const QString db = m_work.filePath(QStringLiteral("directory.sqlite"));
-        QProcess import;
-        import.start(servicePath(), {QStringLiteral("--db"), db, QStringLiteral("--import"), playlist});
-        if (!import.waitForFinished(30000))
-            return QStringLiteral("the import did not end");
-        const QByteArray report = import.readAllStandardOutput();
-        if (import.exitCode() != 0 || !report.contains("1 added, 0 updated, 0 unchanged, 0 refused"))
-            return QStringLiteral("import: ") + QString::fromUtf8(report);
-
-        const QString ready = m_work.filePath(QStringLiteral("ready"));
-        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{QStringLiteral("--db"), db, QStringLiteral("--mirror-ports"),
-                              QStringLiteral("0,0,0,0,0,0"), QStringLiteral("--site-ports"),
-                              QStringLiteral("0,0,0,0"), QStringLiteral("--ready-file"), ready,
-                              QStringLiteral("--exit-with-parent"), QStringLiteral("--directory-source"),
-                              QStringLiteral("none")};
-        if (!playlistHost.isEmpty())
-            arguments << QStringLiteral("--allow-fetch") << playlistHost;
-        m_service.start(servicePath(), arguments);
-        if (!m_service.waitForStarted(10000) || !QTest::qWaitFor([&] { return QFile::exists(ready); }, 15000))
-            return QStringLiteral("the service did not start");
-        QFile readyFile(ready);
-        if (!readyFile.open(QIODevice::ReadOnly))
-            return QStringLiteral("no ready file");
-        const QStringList hosts =
-            QString::fromLatin1(readyFile.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        if (hosts.size() != 10)
-            return QStringLiteral("ready file: ") + hosts.join(QLatin1Char(' '));
-        QStringList mirrorPorts, sitePorts;
-        for (int i = 0; i < 10; ++i)
-            (i < 6 ? mirrorPorts : sitePorts).append(hosts[i].section(QLatin1Char(':'), -1));
-        qputenv("SINTONIA_TEST_MIRROR_PORTS", mirrorPorts.join(QLatin1Char(',')).toLatin1());
-        qputenv("SINTONIA_TEST_SITE_PORTS", sitePorts.join(QLatin1Char(',')).toLatin1());
-        return {};
-    }
-
-private:
-    QTemporaryDir m_work;
-    QProcess m_service;
-};
-
-QByteArray playlistOf(const QString &name, const QString &address)
-{
-    return QStringLiteral("#EXTM3U\r\n#EXTINF:-1,%1\r\n%2\r\n").arg(name, address).toUtf8();
-}
-
-// The only station is new and never played: the new-stations list has it in slot 1. The
-// user opens the "New" tab and clicks the row; true once the program says it plays.
-bool playNewStation(TFrm_Sintonia *w, const QString &name)
-{
-    if (!EngineRig::waitInLoop([&] { return w->catalogue().store().List3[1].Name == name; }, 30000))
-        return false;
-    auto *lists = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-    QWidget *newTab = w->findChild<QWidget *>(QStringLiteral("TabSheet5"));
-    QWidget *row = w->findChild<QWidget *>(QStringLiteral("Lbl_3_1"));
-    if (!lists || !newTab || !row)
-        return false;
-    lists->setCurrentWidget(newTab);
-    if (!EngineRig::waitInLoop([&] { return row->isVisible(); }, 10000))
-        return false;
-    QTest::mouseClick(row, Qt::LeftButton);
-    const QString hint = QStringLiteral("Stai ascoltando: \"%1\"").arg(name);
-    return EngineRig::waitInLoop([&] { return w->playback().hint() == hint; }, 30000);
-}
-
-// The player's state on the station page: its error code, readiness, and the page's
-// message to the user.
-QString playerState(QWidget *window)
-{
-    for (QWebEngineView *view : window->findChildren<QWebEngineView *>()) {
-        if (!view->url().toString().contains(QStringLiteral("mostraRadio")))
-            continue;
-        QString state = QStringLiteral("no answer");
-        bool answered = false;
-        view->page()->runJavaScript(
-            QStringLiteral("(function(){var a=document.getElementById('flusso');"
-                           "var n=document.getElementById('avviso');"
-                           "return a ? 'src=' + a.src + ' error=' + (a.error ? a.error.code : 0)"
-                           " + ' ready=' + a.readyState + ' network=' + a.networkState + ' paused=' + a.paused"
-                           " + ' note=' + (n && !n.hidden ? n.textContent : '')"
-                           " : 'no player: ' + document.body.innerText;})()"),
-            [&](const QVariant &result) {
-                state = result.toString();
-                answered = true;
-            });
-        if (!QTest::qWaitFor([&] { return answered; }, 5000))
-            state = QStringLiteral("no answer");
-        return state;
-    }
-    return QStringLiteral("no player page");
-}
+// Where the service keeps the player's scripts: beside its program.
+QString serviceFolder() { return QFileInfo(QStringLiteral(STATION_SERVICE_PATH)).absolutePath(); }
 
 // An MP3 cut into `parts` pieces of about the same size, each cut at the start of a frame
 // (a frame header with the first frame's version, layer and sample rate), so that the
@@ -256,12 +131,9 @@ private slots:
                                               QStringLiteral("127.0.0.1:%1").arg(radio.port()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        const QString player = QStringLiteral("org.mpris.MediaPlayer2.sintonia.import%1").arg(QCoreApplication::applicationPid());
-        MprisNotice remote(player);
-        EngineRig rig(1, &remote);
+        MediaWidgetRig rig(QStringLiteral("import"));
         TFrm_Sintonia *w = rig.main();
-        w->media().setRemote(&remote);
-        MprisProbe probe(player);
+        MprisProbe &probe = *rig.probe;
         QVERIFY(playNewStation(w, name));
 
         const auto title = [&probe] { return probe.metadata().value(QStringLiteral("xesam:title")).toString(); };
@@ -286,7 +158,7 @@ private slots:
 
     void hlsStationPlaysThroughThePlayerScript()
     {
-        if (!QFileInfo::exists(QFileInfo(servicePath()).absolutePath() + QStringLiteral("/web/hls.light.min.js")))
+        if (!QFileInfo::exists(serviceFolder() + QStringLiteral("/web/hls.light.min.js")))
             QSKIP("the build could not fetch hls.js (no network at configure time)");
         // A live stream cut in segments (HLS): a playlist of ten 2-second MP3 segments of the
         // tone, served to pages of any origin as HLS servers do.
@@ -355,7 +227,7 @@ private slots:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("needs the private session bus of scripts/test-session.sh");
-        if (!QFileInfo::exists(QFileInfo(servicePath()).absolutePath() + QStringLiteral("/web/hls.light.min.js")))
+        if (!QFileInfo::exists(serviceFolder() + QStringLiteral("/web/hls.light.min.js")))
             QSKIP("the build could not fetch hls.js (no network at configure time)");
         const auto bytes = [](std::initializer_list<int> values) {
             QByteArray out;
@@ -410,12 +282,9 @@ private slots:
                                               QStringLiteral("127.0.0.1:%1").arg(hls.port()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        const QString player = QStringLiteral("org.mpris.MediaPlayer2.sintonia.hls%1").arg(QCoreApplication::applicationPid());
-        MprisNotice remote(player);
-        EngineRig rig(1, &remote);
+        MediaWidgetRig rig(QStringLiteral("hls"));
         TFrm_Sintonia *w = rig.main();
-        w->media().setRemote(&remote);
-        MprisProbe probe(player);
+        MprisProbe &probe = *rig.probe;
         QVERIFY(playNewStation(w, name));
 
         const auto title = [&probe] { return probe.metadata().value(QStringLiteral("xesam:title")).toString(); };
@@ -428,22 +297,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(title(), second, 20000);
 
         // The page lists both, the newest first, each with its copy button.
-        QString list;
-        for (QWebEngineView *view : w->findChildren<QWebEngineView *>()) {
-            if (!view->url().toString().contains(QStringLiteral("mostraRadio")))
-                continue;
-            bool answered = false;
-            view->page()->runJavaScript(
-                QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#titoli-recenti li'), function (li) {"
-                               "  return li.querySelector('.titolo').textContent + '|' + li.querySelector('button').textContent;"
-                               "}).join('\\n')"),
-                [&](const QVariant &result) {
-                    list = result.toString();
-                    answered = true;
-                });
-            QVERIFY(QTest::qWaitFor([&] { return answered; }, 5000));
-        }
-        QCOMPARE(list, second + QStringLiteral("|Copia\n") + first + QStringLiteral("|Copia"));
+        QWebEngineView *page = stationPage(w);
+        QVERIFY(page);
+        const std::optional<QVariant> list =
+            evaluate(page, QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#titoli-recenti li'), function (li) {"
+                                          "  return li.querySelector('.titolo').textContent + '|' + li.querySelector('button').textContent;"
+                                          "}).join('\\n')"));
+        QVERIFY(list);
+        QCOMPARE(list->toString(), second + QStringLiteral("|Copia\n") + first + QStringLiteral("|Copia"));
     }
 
     void unplayableStreamGetsAMessage()
