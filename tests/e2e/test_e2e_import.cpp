@@ -214,7 +214,13 @@ private slots:
                                                .arg(level)
                                                .arg(hls.requestsFor(QStringLiteral("/hls/0.mp3")))
                                                .arg(playerState(w))));
-        const double hz = SoundMonitor::frequency(SoundMonitor::record(1000));
+        // A second may hold the joint of two segments, where the player can leave a few
+        // milliseconds of silence that bends the count of zero crossings: listen again.
+        double hz = 0;
+        for (int attempt = 0; attempt < 3 && std::abs(hz - ToneHz) >= ToneHz * 0.02; ++attempt) {
+            QTest::qWait(100);
+            hz = SoundMonitor::frequency(SoundMonitor::record(1000));
+        }
         QVERIFY2(std::abs(hz - ToneHz) < ToneHz * 0.02,
                  qPrintable(QStringLiteral("%1 Hz, expected %2").arg(hz).arg(ToneHz)));
     }
