@@ -102,7 +102,11 @@ private slots:
         QString whileSilent;
         double silentAt = -1;
         double backAfter = -1;  // the first tone heard from the return
-        double lostAfter = -1;  // a half second without the tone later than Within
+        // A second without the tone (two half seconds running) later than Within. One half
+        // second alone may hold the joint of the sound from before the drop and after the
+        // return, a few milliseconds that bend the count of zero crossings; that is no loss.
+        double lostAfter = -1;
+        double missedAt = -1; // the half second without the tone just before, if any
         int reconnectedAfter = -1;
         while (secondsSince(dropped) < refuseMs / 1000.0 + Until + 5) {
             QTest::qWait(20);
@@ -120,8 +124,13 @@ private slots:
             const bool tone = toneIn(sound);
             if (tone && backAfter < 0)
                 backAfter = chunkStart + 0.5;
-            if (!tone && chunkStart >= Within && lostAfter < 0)
-                lostAfter = chunkStart;
+            if (!tone && chunkStart >= Within && lostAfter < 0) {
+                if (missedAt >= 0)
+                    lostAfter = missedAt;
+                missedAt = chunkStart;
+            } else {
+                missedAt = -1;
+            }
             if (chunkStart >= Until)
                 break;
         }
