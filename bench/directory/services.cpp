@@ -156,16 +156,16 @@ void stop_all() {
   }
 }
 
-std::optional<Instance> start_instance(const InstanceSpec &spec, std::chrono::seconds limit) {
-  const std::string ready = spec.folder + "/" + spec.name + ".ready";
+std::optional<Instance> start_instance(const InstanceSetup &setup, std::chrono::seconds limit) {
+  const std::string ready = setup.folder + "/" + setup.name + ".ready";
   Instance instance;
-  instance.log = spec.folder + "/" + spec.name + ".log";
+  instance.log = setup.folder + "/" + setup.name + ".log";
   std::filesystem::remove(ready);
-  std::vector<std::string> args{spec.binary,      "--mirror-ports", "0,0,0,0,0,0",
+  std::vector<std::string> args{setup.binary,      "--mirror-ports", "0,0,0,0,0,0",
                                 "--site-ports",   "0,0,0,0",        "--db",
-                                spec.db,          "--ready-file",   ready,
+                                setup.db,          "--ready-file",   ready,
                                 "--exit-with-parent", "--directory-source", "none"};
-  args.insert(args.end(), spec.extra.begin(), spec.extra.end());
+  args.insert(args.end(), setup.extra.begin(), setup.extra.end());
   instance.pid = spawn(args, instance.log);
   if (instance.pid < 0)
     return std::nullopt;
@@ -173,7 +173,7 @@ std::optional<Instance> start_instance(const InstanceSpec &spec, std::chrono::se
   while (!std::filesystem::exists(ready)) {
     int status = 0;
     if (Clock::now() >= until || waitpid(instance.pid, &status, WNOHANG) == instance.pid) {
-      std::fprintf(stderr, "%s did not start; its log %s:\n%s", spec.name.c_str(),
+      std::fprintf(stderr, "%s did not start; its log %s:\n%s", setup.name.c_str(),
                    instance.log.c_str(), output_of("tail -5 " + shell_quote(instance.log)).c_str());
       stop_instance(instance);
       return std::nullopt;

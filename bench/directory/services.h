@@ -25,7 +25,7 @@ struct Instance {
   std::string log;               // its standard output and error
 };
 
-struct InstanceSpec {
+struct InstanceSetup {
   std::string binary;
   std::string db;
   std::string folder; // for its ready file and log
@@ -34,7 +34,7 @@ struct InstanceSpec {
 };
 
 // Starts an instance on free ports; waits at most `limit` for its ready file.
-std::optional<Instance> start_instance(const InstanceSpec &spec,
+std::optional<Instance> start_instance(const InstanceSetup &setup,
                                        std::chrono::seconds limit = std::chrono::seconds(60));
 void stop_instance(Instance &instance);
 
