@@ -117,8 +117,8 @@ std::string one_line(const char *message) {
   std::string line = message ? message : "unknown error";
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
     line.pop_back();
-  for (auto &c : line)
-    if (c == '\n')
+  for (auto &c : line) // libpq indents its hints with a tab after the line break
+    if (std::isspace(static_cast<unsigned char>(c)))
       c = ' ';
   return line;
 }
